@@ -1,0 +1,45 @@
+// Writing the string table through a temporary file, so a failed run never leaves a torn table.
+#include "output/string_table.h"
+
+namespace strtbl {
+
+std::array<char, 4> EncodeRecordLength(std::uint32_t length) {
+    return {static_cast<char>(length >> 24), static_cast<char>(length >> 16),
+            static_cast<char>(length >> 8), static_cast<char>(length)};
+}
+
+namespace {
+
+bool WriteRecords(platform::PendingFile& file, const EntryValues& values,
+                  const platform::OutputFileSystem& fileSystem) {
+    for (const std::string& value : values) {
+        // Values come from a source of at most 2^31 - 1 bytes, so the count fits.
+        const auto length = EncodeRecordLength(static_cast<std::uint32_t>(value.size()));
+        if (!fileSystem.Write(file, length.data(), length.size())) return false;
+        if (!value.empty() && !fileSystem.Write(file, value.data(), value.size())) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+WriteResult WriteStringTable(const std::string& outputPath, const EntryValues& values,
+                             const platform::OutputFileSystem& fileSystem) {
+    platform::PendingFile file;
+    if (!fileSystem.CreateBeside(outputPath, file)) return WriteResult::NotOpened;
+
+    const bool written = WriteRecords(file, values, fileSystem);
+    // Close even after a failed write: the descriptor must not leak.
+    const bool closed = fileSystem.Close(file);
+    if (!written || !closed) {
+        fileSystem.Discard(file);
+        return WriteResult::NotWritten;
+    }
+    if (!fileSystem.Replace(file, outputPath)) {
+        fileSystem.Discard(file);
+        return WriteResult::NotOpened;
+    }
+    return WriteResult::Written;
+}
+
+}  // namespace strtbl

@@ -1,0 +1,30 @@
+// The string table file: eight records of a 32-bit big-endian length and the value's bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+#include "scan/entries.h"
+
+namespace strtbl {
+
+// The four length bytes of a record, most significant first, whatever the
+// byte order of the machine.
+std::array<char, 4> EncodeRecordLength(std::uint32_t length);
+
+enum class WriteResult {
+    Written,     // the complete table stands at the output path
+    NotOpened,   // no temporary file could be made, or it could not replace the output path
+    NotWritten,  // a write, flush or close failed
+};
+
+// Writes the eight records, in `EntryKeys` order, to a new file beside
+// `outputPath` and then replaces `outputPath` with it. After any failure the
+// temporary file is gone and whatever stood at `outputPath` is unchanged.
+WriteResult WriteStringTable(const std::string& outputPath, const EntryValues& values,
+                             const platform::OutputFileSystem& fileSystem =
+                                 platform::HostOutputFileSystem());
+
+}  // namespace strtbl

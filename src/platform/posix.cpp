@@ -1,0 +1,227 @@
+// The OS seam on Linux and other POSIX systems.
+#include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "platform/platform.h"
+
+namespace strtbl::platform {
+
+PathRules HostPathRules() { return PosixPathRules(); }
+
+// ---- Reading the source -------------------------------------------------
+
+namespace {
+
+// Closes the descriptor however the read ends.
+struct DescriptorCloser {
+    int descriptor;
+    ~DescriptorCloser() { ::close(descriptor); }
+};
+
+ReadResult ReadToEnd(int descriptor, const struct stat& status, std::int64_t maxBytes,
+                     std::string& bytes) {
+    // A regular file's size is known: allocate once and, when it did not
+    // grow meanwhile, finish with one read past the end that returns 0.
+    // Pipes and FIFOs start small and double.
+    std::size_t capacity = S_ISREG(status.st_mode)
+                               ? static_cast<std::size_t>(status.st_size) + 1
+                               : std::size_t{64 * 1024};
+    std::string buffer;
+    buffer.resize(capacity);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == capacity) {
+            if (static_cast<std::int64_t>(filled) > maxBytes) return ReadResult::NotRead;
+            capacity = std::min<std::size_t>(capacity * 2, static_cast<std::size_t>(maxBytes) + 1);
+            buffer.resize(capacity);
+        }
+        const ssize_t got = ::read(descriptor, buffer.data() + filled, capacity - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return ReadResult::NotRead;
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    if (static_cast<std::int64_t>(filled) > maxBytes) return ReadResult::NotRead;
+    buffer.resize(filled);
+    bytes.swap(buffer);
+    return ReadResult::Read;
+}
+
+}  // namespace
+
+ReadResult ReadWholeFile(const std::string& path, std::int64_t maxBytes, std::string& bytes) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return ReadResult::NotOpened;
+    const DescriptorCloser closer{descriptor};
+
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0) return ReadResult::NotRead;
+    if (S_ISDIR(status.st_mode)) return ReadResult::NotOpened;
+    // Refuse an oversized file before reading any of it.
+    if (S_ISREG(status.st_mode) && status.st_size > maxBytes) return ReadResult::NotRead;
+    try {
+        return ReadToEnd(descriptor, status, maxBytes, bytes);
+    } catch (const std::bad_alloc&) {
+        return ReadResult::NotRead;
+    }
+}
+
+// ---- Writing the table --------------------------------------------------
+
+namespace {
+
+bool CreateBeside(const std::string& finalPath, PendingFile& file) {
+    // The suffix keeps the temporary file in the output's own directory, so
+    // that the final rename never crosses a file system. The process id keeps
+    // concurrent runs apart; the attempt counter and clock handle leftovers.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = finalPath + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                std::to_string(now.tv_nsec) + "-" + std::to_string(attempt);
+        // 0666 less the umask: the permissions a plain create would give.
+        const int descriptor =
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            file.temporaryPath = std::move(candidate);
+            file.descriptor = descriptor;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+bool Write(PendingFile& file, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t wrote = ::write(file.descriptor, bytes, count);
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += wrote;
+        count -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+bool Close(PendingFile& file) {
+    // No buffering above the descriptor, so close reports the last error
+    // (a delayed write error on network file systems, say).
+    const int result = ::close(file.descriptor);
+    file.descriptor = -1;
+    return result == 0;
+}
+
+bool Replace(const PendingFile& file, const std::string& finalPath) {
+    return ::rename(file.temporaryPath.c_str(), finalPath.c_str()) == 0;
+}
+
+void Discard(PendingFile& file) {
+    if (file.descriptor >= 0) {
+        ::close(file.descriptor);
+        file.descriptor = -1;
+    }
+    ::unlink(file.temporaryPath.c_str());
+}
+
+const OutputFileSystem kHostOutputFileSystem{CreateBeside, Write, Close, Replace, Discard};
+
+}  // namespace
+
+const OutputFileSystem& HostOutputFileSystem() { return kHostOutputFileSystem; }
+
+// ---- Console ------------------------------------------------------------
+
+namespace {
+
+// Converts the program's Shift_JIS texts for a terminal whose locale uses
+// another character set. Pipes and files get the exact bytes.
+class TerminalConversion {
+public:
+    TerminalConversion() {
+        if (!::isatty(STDOUT_FILENO)) return;
+        if (std::setlocale(LC_CTYPE, "") == nullptr) return;
+        const char* codeset = ::nl_langinfo(CODESET);
+        if (codeset == nullptr || *codeset == '\0') return;
+        // "CP932" is the code page the texts are written in; plain Shift_JIS
+        // differs only in characters the texts do not use.
+        converter_ = ::iconv_open(codeset, "CP932");
+    }
+    ~TerminalConversion() {
+        if (active()) ::iconv_close(converter_);
+    }
+    TerminalConversion(const TerminalConversion&) = delete;
+    TerminalConversion& operator=(const TerminalConversion&) = delete;
+
+    // False when no conversion applies or the text cannot be converted;
+    // the caller then writes the bytes as they are.
+    bool Convert(std::string_view text, std::string& converted) {
+        if (!active()) return false;
+        ::iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+        converted.assign(text.size() * 4 + 16, '\0');
+        char* in = const_cast<char*>(text.data());
+        std::size_t inLeft = text.size();
+        char* out = converted.data();
+        std::size_t outLeft = converted.size();
+        if (::iconv(converter_, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) ||
+            ::iconv(converter_, nullptr, nullptr, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+            return false;
+        }
+        converted.resize(converted.size() - outLeft);
+        return true;
+    }
+
+private:
+    bool active() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
+};
+
+}  // namespace
+
+void WriteRawBytes(std::string_view bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+void WriteFixedText(std::string_view shiftJisText) {
+    static TerminalConversion conversion;
+    std::string converted;
+    if (conversion.Convert(shiftJisText, converted)) {
+        WriteRawBytes(converted);
+    } else {
+        WriteRawBytes(shiftJisText);
+    }
+}
+
+void WaitForKey() {
+    std::fflush(stdout);
+    termios saved{};
+    if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved) != 0) return;
+    // Non-canonical, no echo, and no signal or flow-control keys, so that
+    // Ctrl-C or Ctrl-S is simply the key and the settings are always restored.
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
+    char key;
+    while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    }
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+}  // namespace strtbl::platform

@@ -1,0 +1,98 @@
+// The POSIX file seam: what counts as opened, read, and how new tables are created.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "platform/platform.h"
+#include "scan/source_text.h"
+
+namespace strtbl {
+namespace {
+
+class PosixPlatform : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/strtbl-platform-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+    }
+    void TearDown() override {
+        std::string command = "rm -rf '" + directory_ + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    std::string PathOf(const char* name) const { return directory_ + "/" + name; }
+    void MakeFile(const std::string& path, const std::string& bytes) const {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        ASSERT_EQ(std::fclose(file), 0);
+    }
+    std::string directory_;
+};
+
+TEST_F(PosixPlatform, ReadWholeFileSortsSourcesByWhatCanBeRead) {
+    MakeFile(PathOf("eleven"), "0123456789\n");
+    struct Case { const char* name; std::string path; std::int64_t maxBytes; platform::ReadResult expected; };
+    const Case cases[] = {
+        {"regular file", PathOf("eleven"), 100, platform::ReadResult::Read},
+        {"exactly at the limit", PathOf("eleven"), 11, platform::ReadResult::Read},
+        {"over the limit", PathOf("eleven"), 10, platform::ReadResult::NotRead},
+        {"missing", PathOf("missing"), 100, platform::ReadResult::NotOpened},
+        {"directory", directory_, 100, platform::ReadResult::NotOpened},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = "stale";
+        EXPECT_EQ(platform::ReadWholeFile(c.path, c.maxBytes, bytes), c.expected);
+        if (c.expected == platform::ReadResult::Read) EXPECT_EQ(bytes, "0123456789\n");
+    }
+}
+
+TEST_F(PosixPlatform, AFifoIsReadToItsEnd) {
+    const std::string fifo = PathOf("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // More than one pipe buffer, so that the read has to loop and grow.
+    const std::string sent(200 * 1024, 'q');
+    std::thread writer([&] { MakeFile(fifo, sent); });
+    std::string bytes;
+    const platform::ReadResult result = platform::ReadWholeFile(fifo, 1 << 30, bytes);
+    writer.join();
+    EXPECT_EQ(result, platform::ReadResult::Read);
+    EXPECT_EQ(bytes.size(), sent.size());
+    EXPECT_EQ(bytes, sent);
+}
+
+TEST_F(PosixPlatform, AnOversizedSourceIsRefusedWithoutReadingIt) {
+    const std::string sparse = PathOf("sparse");
+    MakeFile(sparse, "");
+    // One byte more than a signed 32-bit count can hold; sparse, so it costs no disk.
+    ASSERT_EQ(::truncate(sparse.c_str(), kMaxSourceBytes + 1), 0);
+    SourceText source;
+    EXPECT_EQ(LoadSourceText(sparse, source), LoadResult::NotRead);
+}
+
+TEST_F(PosixPlatform, NewTablesGetThePlainCreatePermissions) {
+    const mode_t previous = ::umask(022);
+    const std::string target = PathOf("t.DAT");
+    const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
+    platform::PendingFile file;
+    ASSERT_TRUE(fileSystem.CreateBeside(target, file));
+    ::umask(previous);
+    EXPECT_EQ(file.temporaryPath.rfind(target, 0), 0u) << "created beside the target";
+    EXPECT_TRUE(fileSystem.Write(file, "ab", 2));
+    EXPECT_TRUE(fileSystem.Close(file));
+    ASSERT_TRUE(fileSystem.Replace(file, target));
+    struct stat status;
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+    EXPECT_EQ(status.st_size, 2);
+}
+
+}  // namespace
+}  // namespace strtbl

@@ -1,0 +1,150 @@
+// Record encoding and the table writer, with every file-system step made to fail in turn.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "output/string_table.h"
+
+namespace strtbl {
+namespace {
+
+std::string Hex(const std::string& bytes) {
+    std::string out;
+    char digits[4];
+    for (unsigned char byte : bytes) {
+        std::snprintf(digits, sizeof digits, "%02x ", byte);
+        out += digits;
+    }
+    return out;
+}
+
+TEST(EncodeRecordLength, MostSignificantByteFirst) {
+    struct Case { std::uint32_t length; std::string bytes; };
+    const std::vector<Case> cases = {
+        {0, std::string("\0\0\0\0", 4)},
+        {10, std::string("\0\0\0\x0a", 4)},
+        {300, std::string("\0\0\x01\x2c", 4)},
+        {(1u << 24) + 1, std::string("\x01\0\0\x01", 4)},
+        {0x7fffffff, "\x7f\xff\xff\xff"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const auto encoded = EncodeRecordLength(c.length);
+        EXPECT_EQ(Hex(std::string(encoded.begin(), encoded.end())), Hex(c.bytes));
+    }
+}
+
+// An in-memory file system that fails at one chosen step.
+enum class Step { None, Create, FirstWrite, ThirdWrite, Close, Replace };
+
+struct FakeDisk {
+    Step failAt = Step::None;
+    int writes = 0;
+    std::string pending;
+    std::string finalContents = "old table";
+    bool pendingExists = false;
+    bool closed = false;
+};
+FakeDisk* disk = nullptr;
+
+const platform::OutputFileSystem kFakeFileSystem{
+    [](const std::string& finalPath, platform::PendingFile& file) {
+        if (disk->failAt == Step::Create) return false;
+        file.temporaryPath = finalPath + ".tmp";
+        file.descriptor = 3;
+        disk->pendingExists = true;
+        return true;
+    },
+    [](platform::PendingFile&, const char* bytes, std::size_t count) {
+        ++disk->writes;
+        if ((disk->failAt == Step::FirstWrite && disk->writes == 1) ||
+            (disk->failAt == Step::ThirdWrite && disk->writes == 3)) {
+            return false;
+        }
+        disk->pending.append(bytes, count);
+        return true;
+    },
+    [](platform::PendingFile& file) {
+        file.descriptor = -1;
+        disk->closed = true;
+        return disk->failAt != Step::Close;
+    },
+    [](const platform::PendingFile&, const std::string&) {
+        if (disk->failAt == Step::Replace) return false;
+        disk->finalContents = disk->pending;
+        disk->pendingExists = false;
+        return true;
+    },
+    [](platform::PendingFile&) { disk->pendingExists = false; },
+};
+
+EntryValues SampleValues() {
+    return {"abc", "", std::string(300, 'x'), "line\nfeed", "", "", "", "z"};
+}
+
+std::string SampleTable() {
+    return std::string("\0\0\0\x03" "abc" "\0\0\0\0" "\0\0\x01\x2c", 15) + std::string(300, 'x') +
+           std::string("\0\0\0\x09" "line\nfeed" "\0\0\0\0" "\0\0\0\0" "\0\0\0\0" "\0\0\0\x01" "z",
+                       30);
+}
+
+TEST(WriteStringTable, WritesEightRecordsAndReplacesTheOutput) {
+    FakeDisk fake;
+    disk = &fake;
+    EXPECT_EQ(WriteStringTable("out.DAT", SampleValues(), kFakeFileSystem), WriteResult::Written);
+    EXPECT_EQ(Hex(fake.finalContents), Hex(SampleTable()));
+    EXPECT_TRUE(fake.closed);
+    EXPECT_FALSE(fake.pendingExists);
+}
+
+TEST(WriteStringTable, EightEmptyValuesGiveThirtyTwoZeroBytes) {
+    FakeDisk fake;
+    disk = &fake;
+    EXPECT_EQ(WriteStringTable("out.DAT", EntryValues{}, kFakeFileSystem), WriteResult::Written);
+    EXPECT_EQ(fake.finalContents, std::string(32, '\0'));
+}
+
+TEST(WriteStringTable, AnyFailureLeavesTheOldOutputAndNoTemporaryFile) {
+    struct Case { const char* name; Step failAt; WriteResult expected; };
+    const std::vector<Case> cases = {
+        {"create", Step::Create, WriteResult::NotOpened},
+        {"first write", Step::FirstWrite, WriteResult::NotWritten},
+        {"later write", Step::ThirdWrite, WriteResult::NotWritten},
+        {"close", Step::Close, WriteResult::NotWritten},
+        {"replace", Step::Replace, WriteResult::NotOpened},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDisk fake;
+        fake.failAt = c.failAt;
+        disk = &fake;
+        EXPECT_EQ(WriteStringTable("out.DAT", SampleValues(), kFakeFileSystem), c.expected);
+        EXPECT_EQ(fake.finalContents, "old table");
+        EXPECT_FALSE(fake.pendingExists);
+        if (c.failAt != Step::Create) EXPECT_TRUE(fake.closed) << "the file must be closed";
+    }
+}
+
+TEST(WriteStringTable, HostFileSystemWritesLargeRecordsExactly) {
+    const std::string path = ::testing::TempDir() + "strtbl_host_write.DAT";
+    std::remove(path.c_str());
+    EntryValues values;
+    values[0] = std::string((1u << 24) + 1, '\n');
+    values[7] = "end";
+    ASSERT_EQ(WriteStringTable(path, values), WriteResult::Written);
+
+    std::ifstream in(path, std::ios::binary);
+    const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(table.size(), 32u + values[0].size() + 3);
+    EXPECT_EQ(Hex(table.substr(0, 4)), "01 00 00 01 ");
+    EXPECT_EQ(table.substr(4, values[0].size()), values[0]);
+    EXPECT_EQ(Hex(table.substr(table.size() - 7)), "00 00 00 03 65 6e 64 ");
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace strtbl
