@@ -1,0 +1,121 @@
+"""End-to-end cases: each row is a directory before the run, a command line, and what must follow."""
+from dataclasses import dataclass, field
+
+from messages import (MATCHING_QUOTE_MISSING, NOT_OPENED, NOT_WRITTEN, bad_arguments, missing,
+                      no_quote, with_path)
+
+DIRECTORY = object()  # a directory, in the files before or after a run
+FIFO = object()  # a named pipe
+
+
+@dataclass(frozen=True)
+class Fixture:
+    """A file of tests/e2e/fixtures, by name."""
+    name: str
+
+
+@dataclass
+class Case:
+    name: str
+    args: list                      # arguments after the program, as bytes
+    files: dict = field(default_factory=dict)   # the directory before the run
+    stdout: bytes = b""             # LF line ends; the runner adapts them per platform
+    status: int = 0
+    after: dict = None              # the whole directory after the run; None: as before
+    stdin: str = "null"             # "null", "open pipe", or "terminal"
+    key: bytes = b""                # typed on the terminal once the program waits
+    terminal_stdout_locale: str = None  # run with stdout on a terminal under this LC_ALL
+    file_size_limit: int = None     # RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+    fifo_source: bytes = None       # the source arrives through a FIFO of this name
+    concurrent_runs: int = 1        # identical runs started together
+    platforms: tuple = ("posix", "windows")
+
+
+def eight(*values):
+    """A small LF source whose eight values are `values`, in key order."""
+    keys = [b"Message1", b"Message2"] + [b"Copyright%d" % n for n in range(1, 7)]
+    return b"".join(key + b' = "' + value + b'"\n' for key, value in zip(keys, values))
+
+
+def cases(platform):
+    join = platform.joining_separator
+    good = Fixture("good.txt")
+    good_table = Fixture("good.DAT")
+    old_table = b"\0\0\0\x03old table from an earlier run"
+    lacks_copyright4 = (b'Message1 "a"\nMessage2\nCopyright1 "1"\nCopyright2 "2"\n'
+                        b'Copyright3 "3"\nCopyright5 "5"\nCopyright6 "6"\n')
+    long_values = eight(b"x" * 100, b"y" * 100, b"1", b"2", b"3", b"4", b"5", b"6")
+    sjis_name = b"\x95\x5c.txt"  # 表.txt: the trail byte is 0x5C
+
+    return [
+        # ---- Arguments ----
+        Case("no argument", [], stdout=bad_arguments([platform.argv0]), status=1),
+        Case("three arguments, the first a good source", [b"source.txt", b"b", b"c"],
+             files={b"source.txt": good},
+             stdout=bad_arguments([platform.argv0, b"source.txt", b"b", b"c"]), status=1),
+        Case("no wait on a pipe that stays open", [], stdin="open pipe",
+             stdout=bad_arguments([platform.argv0]), status=1),
+        Case("key wait on a terminal", [], stdin="terminal", key=b"x",
+             stdout=bad_arguments([platform.argv0]), status=1, platforms=("posix",)),
+        Case("Ctrl-C is the key, not a signal", [], stdin="terminal", key=b"\x03",
+             stdout=bad_arguments([platform.argv0]), status=1, platforms=("posix",)),
+
+        # ---- Conversions ----
+        Case("good source beside its table", [b"source.txt"], files={b"source.txt": good},
+             after={b"source.txt": good, b"source.DAT": good_table}),
+        Case("source in a subdirectory", [b"sub/source.txt"],
+             files={b"sub": DIRECTORY, b"sub/source.txt": good},
+             after={b"sub": DIRECTORY, b"sub/source.txt": good, b"sub/source.DAT": good_table}),
+        Case("an existing table is replaced", [b"source.txt"],
+             files={b"source.txt": good, b"source.DAT": old_table},
+             after={b"source.txt": good, b"source.DAT": good_table}),
+        Case("closing quote is the last byte", [b"e.txt"],
+             files={b"e.txt": Fixture("ends_at_quote.txt")},
+             after={b"e.txt": Fixture("ends_at_quote.txt"), b"e.DAT": Fixture("ends_at_quote.DAT")}),
+        Case("Shift_JIS file name with a 0x5C trail byte", [sjis_name], files={sjis_name: good},
+             after={sjis_name: good, b"\x95\x5c.DAT": good_table}, platforms=("posix",)),
+        Case("FIFO as the source", [b"pipe.txt"], fifo_source=b"pipe.txt",
+             after={b"pipe.txt": FIFO, b"pipe.DAT": good_table},
+             platforms=("posix",)),
+        Case("concurrent runs on one source", [b"source.txt"], files={b"source.txt": good},
+             concurrent_runs=16, after={b"source.txt": good, b"source.DAT": good_table},
+             platforms=("posix",)),
+
+        # ---- Source faults: one message, exit 1, nothing written ----
+        Case("source does not exist", [b"nothere.txt"],
+             stdout=with_path(NOT_OPENED, b"nothere.txt"), status=1),
+        Case("source is a directory", [b"dir.txt"], files={b"dir.txt": DIRECTORY},
+             stdout=with_path(NOT_OPENED, b"dir.txt"), status=1),
+        Case("empty source", [b"s.txt"], files={b"s.txt": b""},
+             stdout=missing("Message1"), status=1),
+        Case("missing key wins over a missing quote; old table untouched", [b"s.txt"],
+             files={b"s.txt": lacks_copyright4, b"s.DAT": old_table},
+             stdout=missing("Copyright4"), status=1),
+        Case("every Message2 stands before Message1", [b"s.txt"],
+             files={b"s.txt": b'Message2 "b"\nMessage1 "a"\nCopyright1 "1"\nCopyright2 "2"\n'
+                              b'Copyright3 "3"\nCopyright4 "4"\nCopyright5 "5"\nCopyright6 "6"\n'},
+             stdout=no_quote("Message1"), status=1),
+        Case("no closing quote", [b"s.txt"],
+             files={b"s.txt": eight(b"a", b"b", b"1", b"2", b"3", b"4", b"5", b"6")[:-2]},
+             stdout=MATCHING_QUOTE_MISSING, status=1),
+
+        # ---- Output faults: the old table stays, no temporary file is left ----
+        Case("output path is a directory", [b"source.txt"],
+             files={b"source.txt": good, b"source.DAT": DIRECTORY},
+             stdout=with_path(NOT_OPENED, b"source.DAT"), status=1),
+        Case("output path in a subdirectory is a directory", [b"sub/source.txt"],
+             files={b"sub": DIRECTORY, b"sub/source.txt": good, b"sub/source.DAT": DIRECTORY},
+             stdout=with_path(NOT_OPENED, b"sub" + join + b"source.DAT"), status=1),
+        Case("file-size limit hit mid-table", [b"s.txt"],
+             files={b"s.txt": long_values, b"s.DAT": old_table}, file_size_limit=64,
+             stdout=with_path(NOT_WRITTEN, b"s.DAT"), status=1, platforms=("posix",)),
+
+        # ---- Messages on a terminal ----
+        Case("terminal in UTF-8 shows the message converted", [b"\x95\x5c.txt"],
+             terminal_stdout_locale="C.UTF-8",
+             stdout="ファイルを開けませんでした ".encode() + b"\x95\x5c.txt \n", status=1,
+             platforms=("posix",)),
+        Case("terminal in the C locale gets the raw bytes", [b"nothere.txt"],
+             terminal_stdout_locale="C",
+             stdout=with_path(NOT_OPENED, b"nothere.txt"), status=1, platforms=("posix",)),
+    ]

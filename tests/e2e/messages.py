@@ -1,0 +1,30 @@
+"""The converter's console messages, encoded here independently of the program (code page 932)."""
+
+
+def _sjis(text):
+    return text.encode("cp932")
+
+
+BAD_ARGUMENTS = _sjis("引数が正しくありません \n")
+NOT_OPENED = _sjis("ファイルを開けませんでした %s \n")
+NOT_READ = _sjis("ファイルを読み込めませんでした %s \n")
+NOT_WRITTEN = _sjis("ファイルに書き込めませんでした %s \n")
+MATCHING_QUOTE_MISSING = _sjis('対になる " が見つかりません \n')
+
+
+def missing(key):
+    return _sjis(f"{key} が見つかりません \n")
+
+
+def no_quote(key):
+    return _sjis(f'{key} の後に " が見つかりません \n')
+
+
+def with_path(message, path):
+    return message.replace(b"%s", path)
+
+
+def bad_arguments(argv):
+    lines = [BAD_ARGUMENTS, b"argc:%d \n" % len(argv)]
+    lines += [b"argv:" + argument + b" \n" for argument in argv]
+    return b"".join(lines)

@@ -1,0 +1,268 @@
+#!/usr/bin/env python3
+"""Runs the end-to-end case table against the program that the given command starts.
+
+usage: run_cases.py --work-dir DIR [--platform posix|windows] [--case NAME] -- COMMAND...
+
+Each case gets a fresh directory; the program runs there, and the runner checks
+the exact stdout bytes, the exit status, and every file left in the directory.
+"""
+import argparse
+import os
+import pty
+import resource
+import shutil
+import signal
+import stat
+import subprocess
+import sys
+import termios
+import threading
+import time
+from dataclasses import dataclass
+
+import cases as case_table
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXTURES = os.path.join(HERE, "fixtures")
+# A guard against a hanging program, not a measurement.
+HANG_GUARD_SECONDS = 60
+
+
+@dataclass
+class Platform:
+    name: str
+    joining_separator: bytes
+    argv0: bytes
+    stdout_newline: bytes
+
+
+def contents(value):
+    if isinstance(value, case_table.Fixture):
+        with open(os.path.join(FIXTURES, value.name), "rb") as fixture:
+            return fixture.read()
+    return value
+
+
+def populate(directory, files):
+    for name, value in files.items():
+        path = os.path.join(directory, os.fsdecode(name))
+        if value is case_table.DIRECTORY:
+            os.makedirs(path, exist_ok=True)
+        else:
+            with open(path, "wb") as out:
+                out.write(contents(value))
+
+
+def snapshot(directory):
+    """Every entry below `directory`: name -> bytes, DIRECTORY or FIFO."""
+    found = {}
+    for root, dirs, names in os.walk(os.fsencode(directory)):
+        for name in dirs + names:
+            path = os.path.join(root, name)
+            relative = os.path.relpath(path, os.fsencode(directory))
+            mode = os.lstat(path).st_mode
+            if stat.S_ISDIR(mode):
+                found[relative] = case_table.DIRECTORY
+            elif stat.S_ISFIFO(mode):
+                found[relative] = case_table.FIFO
+            else:
+                with open(path, "rb") as existing:
+                    found[relative] = existing.read()
+    return found
+
+
+def describe(entries):
+    def one(value):
+        if value is case_table.DIRECTORY:
+            return "<directory>"
+        if value is case_table.FIFO:
+            return "<fifo>"
+        return repr(value if len(value) <= 80 else value[:80] + b"...")
+    return "\n".join(f"    {name!r}: {one(value)}" for name, value in sorted(entries.items()))
+
+
+def limit_file_size(limit):
+    def apply():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return apply
+
+
+def run_plain(command, case, directory, environment):
+    stdin = subprocess.DEVNULL
+    pipe_write = None
+    if case.stdin == "open pipe":
+        pipe_read, pipe_write = os.pipe()  # never written, never closed until the end
+        stdin = pipe_read
+    try:
+        completed = subprocess.run(
+            command, cwd=directory, stdin=stdin, stdout=subprocess.PIPE, env=environment,
+            timeout=HANG_GUARD_SECONDS,
+            preexec_fn=limit_file_size(case.file_size_limit) if case.file_size_limit else None)
+    finally:
+        if pipe_write is not None:
+            os.close(pipe_read)
+            os.close(pipe_write)
+    return completed.stdout, completed.returncode, []
+
+
+def wait_for(condition):
+    deadline = time.monotonic() + HANG_GUARD_SECONDS
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.01)
+    return True
+
+
+def run_with_terminal_stdin(command, case, directory, environment):
+    """stdin on a pseudo-terminal; stdout on a pipe so its bytes stay exact."""
+    problems = []
+    master, slave = pty.openpty()
+    before = termios.tcgetattr(slave)
+    process = subprocess.Popen(command, cwd=directory, stdin=slave, stdout=subprocess.PIPE,
+                               env=environment, start_new_session=True)
+    try:
+        def waiting_for_key():
+            return not termios.tcgetattr(slave)[3] & termios.ICANON or process.poll() is not None
+        if not wait_for(waiting_for_key) or process.poll() is not None:
+            problems.append("did not wait for a key on the terminal")
+        else:
+            settings = termios.tcgetattr(slave)
+            if settings[3] & (termios.ECHO | termios.ISIG):
+                problems.append("echo or signal keys left on while waiting")
+        os.write(master, case.key)
+        stdout, _ = process.communicate(timeout=HANG_GUARD_SECONDS)
+        if termios.tcgetattr(slave) != before:
+            problems.append("terminal settings not restored")
+        os.set_blocking(master, False)
+        try:
+            echoed = os.read(master, 1024)
+        except BlockingIOError:
+            echoed = b""
+        if echoed:
+            problems.append(f"the key was echoed: {echoed!r}")
+    finally:
+        if process.poll() is None:
+            process.kill()
+        os.close(master)
+        os.close(slave)
+    return stdout, process.returncode, problems
+
+
+def run_with_terminal_stdout(command, case, directory, environment):
+    environment = dict(environment, LC_ALL=case.terminal_stdout_locale)
+    master, slave = pty.openpty()
+    attributes = termios.tcgetattr(slave)
+    attributes[1] &= ~termios.ONLCR  # keep the program's own line ends
+    termios.tcsetattr(slave, termios.TCSANOW, attributes)
+    process = subprocess.Popen(command, cwd=directory, stdin=subprocess.DEVNULL, stdout=slave,
+                               env=environment)
+    os.close(slave)
+    output = b""
+    while True:
+        try:
+            chunk = os.read(master, 4096)
+        except OSError:  # EIO once the program has closed the terminal
+            break
+        if not chunk:
+            break
+        output += chunk
+    os.close(master)
+    return output, process.wait(timeout=HANG_GUARD_SECONDS), []
+
+
+def run_with_fifo_source(command, case, directory, environment):
+    fifo = os.path.join(directory, os.fsdecode(case.fifo_source))
+    os.mkfifo(fifo)
+    feeder = threading.Thread(target=lambda: open(fifo, "wb").write(
+        contents(case_table.Fixture("good.txt"))))
+    feeder.start()
+    try:
+        return run_plain(command, case, directory, environment)
+    finally:
+        feeder.join(HANG_GUARD_SECONDS)
+
+
+def run_concurrently(command, case, directory, environment):
+    processes = [subprocess.Popen(command, cwd=directory, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, env=environment)
+                 for _ in range(case.concurrent_runs)]
+    results = [process.communicate(timeout=HANG_GUARD_SECONDS) for process in processes]
+    statuses = {process.returncode for process in processes}
+    problems = [] if statuses == {case.status} else [f"exit statuses {sorted(statuses)}"]
+    return b"".join(stdout for stdout, _ in results), case.status, problems
+
+
+def run_case(command, platform, case, work_dir):
+    directory = os.path.join(work_dir, case.name.replace(" ", "_").replace("/", "_"))
+    shutil.rmtree(directory, ignore_errors=True)
+    os.makedirs(directory)
+    populate(directory, case.files)
+    environment = {key: value for key, value in os.environ.items()
+                   if not key.startswith("LC_") and key != "LANG"}
+    full_command = command + case.args
+
+    if case.stdin == "terminal":
+        runner = run_with_terminal_stdin
+    elif case.terminal_stdout_locale is not None:
+        runner = run_with_terminal_stdout
+    elif case.fifo_source is not None:
+        runner = run_with_fifo_source
+    elif case.concurrent_runs > 1:
+        runner = run_concurrently
+    else:
+        runner = run_plain
+    try:
+        stdout, status, problems = runner(full_command, case, directory, environment)
+    except subprocess.TimeoutExpired:
+        return ["the program did not finish"]
+
+    expected_stdout = case.stdout
+    if case.terminal_stdout_locale is None:
+        expected_stdout = expected_stdout.replace(b"\n", platform.stdout_newline)
+    if stdout != expected_stdout:
+        problems.append(f"stdout\n    got      {stdout!r}\n    expected {expected_stdout!r}")
+    if status != case.status:
+        problems.append(f"exit status {status}, expected {case.status}")
+    expected_files = case.after if case.after is not None else case.files
+    expected_files = {name: contents(value) for name, value in expected_files.items()}
+    left = snapshot(directory)
+    if left != expected_files:
+        problems.append(f"files left\n{describe(left)}\n  expected\n{describe(expected_files)}")
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--work-dir", required=True)
+    parser.add_argument("--platform", choices=["posix", "windows"], default="posix")
+    parser.add_argument("--argv0", help="argv[0] as the program sees it (default: COMMAND's last word)")
+    parser.add_argument("--case", action="append", help="run only the cases with this name")
+    parser.add_argument("command", nargs="+")
+    options = parser.parse_args()
+
+    command = options.command
+    argv0 = os.fsencode(options.argv0 if options.argv0 else command[-1])
+    if options.platform == "windows":
+        platform = Platform("windows", b"\\", argv0, b"\r\n")
+    else:
+        platform = Platform("posix", b"/", argv0, b"\n")
+
+    selected = [case for case in case_table.cases(platform)
+                if platform.name in case.platforms
+                and (not options.case or case.name in options.case)]
+    os.makedirs(options.work_dir, exist_ok=True)
+    failed = 0
+    for case in selected:
+        problems = run_case(command, platform, case, os.path.abspath(options.work_dir))
+        print(f"{'ok  ' if not problems else 'FAIL'} {case.name}")
+        for problem in problems:
+            print(f"  {problem}")
+        failed += bool(problems)
+    print(f"{len(selected) - failed} passed, {failed} failed")
+    return 1 if failed or not selected else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
