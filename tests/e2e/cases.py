@@ -24,7 +24,8 @@ class Case:
     after: dict = None              # the whole directory after the run; None: as before
     stdin: str = "null"             # "null", "open pipe", or "terminal"
     key: bytes = b""                # typed on the terminal once the program waits
-    terminal_stdout_locale: str = None  # run with stdout on a terminal under this LC_ALL
+    locale: str = None              # LC_ALL for the run; unset by default
+    stdout_on_terminal: bool = False  # stdout on a pseudo-terminal instead of a pipe
     file_size_limit: int = None     # RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
     fifo_source: bytes = None       # the source arrives through a FIFO of this name
     concurrent_runs: int = 1        # identical runs started together
@@ -112,10 +113,12 @@ def cases(platform):
 
         # ---- Messages on a terminal ----
         Case("terminal in UTF-8 shows the message converted", [b"\x95\x5c.txt"],
-             terminal_stdout_locale="C.UTF-8",
+             locale="C.UTF-8", stdout_on_terminal=True,
              stdout="ファイルを開けませんでした ".encode() + b"\x95\x5c.txt \n", status=1,
              platforms=("posix",)),
         Case("terminal in the C locale gets the raw bytes", [b"nothere.txt"],
-             terminal_stdout_locale="C",
+             locale="C", stdout_on_terminal=True,
+             stdout=with_path(NOT_OPENED, b"nothere.txt"), status=1, platforms=("posix",)),
+        Case("a pipe gets the raw bytes in a UTF-8 locale", [b"nothere.txt"], locale="C.UTF-8",
              stdout=with_path(NOT_OPENED, b"nothere.txt"), status=1, platforms=("posix",)),
     ]

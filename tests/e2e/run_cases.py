@@ -151,7 +151,6 @@ def run_with_terminal_stdin(command, case, directory, environment):
 
 
 def run_with_terminal_stdout(command, case, directory, environment):
-    environment = dict(environment, LC_ALL=case.terminal_stdout_locale)
     master, slave = pty.openpty()
     attributes = termios.tcgetattr(slave)
     attributes[1] &= ~termios.ONLCR  # keep the program's own line ends
@@ -201,11 +200,13 @@ def run_case(command, platform, case, work_dir):
     populate(directory, case.files)
     environment = {key: value for key, value in os.environ.items()
                    if not key.startswith("LC_") and key != "LANG"}
+    if case.locale is not None:
+        environment["LC_ALL"] = case.locale
     full_command = command + case.args
 
     if case.stdin == "terminal":
         runner = run_with_terminal_stdin
-    elif case.terminal_stdout_locale is not None:
+    elif case.stdout_on_terminal:
         runner = run_with_terminal_stdout
     elif case.fifo_source is not None:
         runner = run_with_fifo_source
@@ -219,7 +220,7 @@ def run_case(command, platform, case, work_dir):
         return ["the program did not finish"]
 
     expected_stdout = case.stdout
-    if case.terminal_stdout_locale is None:
+    if not case.stdout_on_terminal:
         expected_stdout = expected_stdout.replace(b"\n", platform.stdout_newline)
     if stdout != expected_stdout:
         problems.append(f"stdout\n    got      {stdout!r}\n    expected {expected_stdout!r}")
