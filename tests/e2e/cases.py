@@ -40,6 +40,7 @@ def eight(*values):
 
 def cases(platform):
     join = platform.joining_separator
+    host = platform.host_name
     good = Fixture("good.txt")
     good_table = Fixture("good.DAT")
     old_table = b"\0\0\0\x03old table from an earlier run"
@@ -73,8 +74,17 @@ def cases(platform):
         Case("closing quote is the last byte", [b"e.txt"],
              files={b"e.txt": Fixture("ends_at_quote.txt")},
              after={b"e.txt": Fixture("ends_at_quote.txt"), b"e.DAT": Fixture("ends_at_quote.DAT")}),
-        Case("Shift_JIS file name with a 0x5C trail byte", [sjis_name], files={sjis_name: good},
-             after={sjis_name: good, b"\x95\x5c.DAT": good_table}, platforms=("posix",)),
+        # Under code page 932 the 0x5C trail byte of 表 (95 5C) is no separator.
+        Case("Shift_JIS file name with a 0x5C trail byte", [host(sjis_name)],
+             files={host(sjis_name): good}, locale="ja_JP.UTF-8",
+             after={host(sjis_name): good, host(b"\x95\x5c.DAT"): good_table}),
+        Case("Shift_JIS output name printed whole", [host(sjis_name)],
+             files={host(sjis_name): good, host(b"\x95\x5c.DAT"): DIRECTORY}, locale="ja_JP.UTF-8",
+             stdout=with_path(NOT_OPENED, b"\x95\x5c.DAT"), status=1),
+        Case("backslash separates on Windows", [b"sub\\source.txt"],
+             files={b"sub": DIRECTORY, b"sub/source.txt": good},
+             after={b"sub": DIRECTORY, b"sub/source.txt": good, b"sub/source.DAT": good_table},
+             platforms=("windows",)),
         Case("FIFO as the source", [b"pipe.txt"], fifo_source=b"pipe.txt",
              after={b"pipe.txt": FIFO, b"pipe.DAT": good_table},
              platforms=("posix",)),

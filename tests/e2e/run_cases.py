@@ -35,6 +35,16 @@ class Platform:
     argv0: bytes
     stdout_newline: bytes
 
+    def host_name(self, program_bytes):
+        """The name on this file system of a file the program names with `program_bytes`.
+
+        POSIX takes the bytes as they are. wine keeps Unix names in UTF-8 and
+        hands the program their code page 932 form (under a Japanese locale).
+        """
+        if self.name == "windows":
+            return program_bytes.decode("cp932").encode("utf-8")
+        return program_bytes
+
 
 def contents(value):
     if isinstance(value, case_table.Fixture):
@@ -193,7 +203,7 @@ def run_concurrently(command, case, directory, environment):
     return b"".join(stdout for stdout, _ in results), case.status, problems
 
 
-def run_case(command, platform, case, work_dir):
+def run_case(command, platform, case, work_dir, locale_dir):
     directory = os.path.join(work_dir, case.name.replace(" ", "_").replace("/", "_"))
     shutil.rmtree(directory, ignore_errors=True)
     os.makedirs(directory)
@@ -202,6 +212,8 @@ def run_case(command, platform, case, work_dir):
                    if not key.startswith("LC_") and key != "LANG"}
     if case.locale is not None:
         environment["LC_ALL"] = case.locale
+    if locale_dir:
+        environment["LOCPATH"] = locale_dir
     full_command = command + case.args
 
     if case.stdin == "terminal":
@@ -240,11 +252,20 @@ def main():
     parser.add_argument("--platform", choices=["posix", "windows"], default="posix")
     parser.add_argument("--argv0", help="argv[0] as the program sees it (default: COMMAND's last word)")
     parser.add_argument("--case", action="append", help="run only the cases with this name")
+    parser.add_argument("--locale-dir", help="LOCPATH for the runs: where extra locales were compiled")
     parser.add_argument("command", nargs="+")
     options = parser.parse_args()
 
-    command = options.command
-    argv0 = os.fsencode(options.argv0 if options.argv0 else command[-1])
+    # Each case runs in its own directory: a relative program path would break.
+    command = [os.path.abspath(word) if os.sep in word and not os.path.isabs(word) else word
+               for word in options.command]
+    if options.argv0:
+        argv0 = os.fsencode(options.argv0)
+    elif options.platform == "windows":
+        # wine maps the Unix root to drive Z: and hands the program a DOS path.
+        argv0 = b"Z:" + os.fsencode(os.path.abspath(command[-1])).replace(b"/", b"\\")
+    else:
+        argv0 = os.fsencode(command[-1])
     if options.platform == "windows":
         platform = Platform("windows", b"\\", argv0, b"\r\n")
     else:
@@ -256,7 +277,8 @@ def main():
     os.makedirs(options.work_dir, exist_ok=True)
     failed = 0
     for case in selected:
-        problems = run_case(command, platform, case, os.path.abspath(options.work_dir))
+        problems = run_case(command, platform, case, os.path.abspath(options.work_dir),
+                            options.locale_dir)
         print(f"{'ok  ' if not problems else 'FAIL'} {case.name}")
         for problem in problems:
             print(f"  {problem}")

@@ -1,0 +1,116 @@
+// The Windows file seam, run as a Windows program: what counts as opened, read and replaced.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/platform.h"
+#include "scan/source_text.h"
+
+namespace strtbl {
+namespace {
+
+class WindowsPlatform : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char base[MAX_PATH];
+        ASSERT_NE(GetTempPathA(MAX_PATH, base), 0u);
+        directory_ = std::string(base) + "strtbl-platform-" + std::to_string(GetCurrentProcessId());
+        ASSERT_TRUE(CreateDirectoryA(directory_.c_str(), nullptr) ||
+                    GetLastError() == ERROR_ALREADY_EXISTS);
+    }
+    void TearDown() override {
+        for (const std::string& name : created_) DeleteFileA(name.c_str());
+        RemoveDirectoryA(directory_.c_str());
+    }
+    std::string PathOf(const char* name) {
+        created_.push_back(directory_ + "\\" + name);
+        return created_.back();
+    }
+    static void MakeFile(const std::string& path, const std::string& bytes) {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        ASSERT_EQ(std::fclose(file), 0);
+    }
+    static std::string ReadBack(const std::string& path) {
+        std::string bytes;
+        EXPECT_EQ(platform::ReadWholeFile(path, 1 << 20, bytes), platform::ReadResult::Read);
+        return bytes;
+    }
+    std::string directory_;
+    std::vector<std::string> created_;
+};
+
+TEST_F(WindowsPlatform, ReadWholeFileSortsSourcesByWhatCanBeRead) {
+    const std::string eleven = PathOf("eleven.txt");
+    MakeFile(eleven, "0123456789\n");
+    struct Case { const char* name; std::string path; std::int64_t maxBytes; platform::ReadResult expected; };
+    const Case cases[] = {
+        {"regular file", eleven, 100, platform::ReadResult::Read},
+        {"exactly at the limit", eleven, 11, platform::ReadResult::Read},
+        {"over the limit", eleven, 10, platform::ReadResult::NotRead},
+        {"missing", directory_ + "\\missing.txt", 100, platform::ReadResult::NotOpened},
+        {"directory", directory_, 100, platform::ReadResult::NotOpened},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        EXPECT_EQ(platform::ReadWholeFile(c.path, c.maxBytes, bytes), c.expected);
+    }
+}
+
+TEST_F(WindowsPlatform, SourcesLoadInBinaryWithCrLfReadAsLf) {
+    // Text mode would stop at 0x1A and could treat a lone CR differently.
+    const std::string path = PathOf("binary.txt");
+    MakeFile(path, std::string("a\r\nb\x1a" "c\rd\r\r\n", 11));
+    SourceText source;
+    ASSERT_EQ(LoadSourceText(path, source), LoadResult::Loaded);
+    EXPECT_EQ(source.bytes, std::string("a\nb\x1a" "c\rd\r\n", 9));
+}
+
+TEST_F(WindowsPlatform, AReplacementTakesThePlaceOfAnExistingFile) {
+    const std::string target = PathOf("t.DAT");
+    MakeFile(target, "old contents");
+    const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
+    platform::PendingFile file;
+    ASSERT_TRUE(fileSystem.CreateBeside(target, file));
+    created_.push_back(file.temporaryPath);
+    EXPECT_EQ(file.temporaryPath.rfind(target, 0), 0u) << "created beside the target";
+    // Binary: an LF stays one byte.
+    EXPECT_TRUE(fileSystem.Write(file, "a\nb", 3));
+    EXPECT_TRUE(fileSystem.Close(file));
+    ASSERT_TRUE(fileSystem.Replace(file, target));
+    EXPECT_EQ(ReadBack(target), "a\nb");
+    EXPECT_EQ(GetFileAttributesA(file.temporaryPath.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(WindowsPlatform, ADirectoryAtTheOutputPathIsNotReplaced) {
+    const std::string target = PathOf("d.DAT");
+    ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
+    const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
+    platform::PendingFile file;
+    ASSERT_TRUE(fileSystem.CreateBeside(target, file));
+    EXPECT_TRUE(fileSystem.Close(file));
+    EXPECT_FALSE(fileSystem.Replace(file, target));
+    fileSystem.Discard(file);
+    EXPECT_EQ(GetFileAttributesA(file.temporaryPath.c_str()), INVALID_FILE_ATTRIBUTES);
+    RemoveDirectoryA(target.c_str());
+}
+
+TEST(WindowsPathRules, HostRulesFollowTheAnsiCodePage) {
+    const PathRules rules = platform::HostPathRules();
+    EXPECT_EQ(rules.joiningSeparator, '\\');
+    EXPECT_EQ(MakeOutputPath("C:/d/a.txt", rules), "C:/d\\a.DAT");
+    ASSERT_NE(rules.isLeadByte, nullptr);
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        EXPECT_EQ(rules.isLeadByte(static_cast<unsigned char>(byte)),
+                  IsDBCSLeadByteEx(GetACP(), static_cast<BYTE>(byte)) != FALSE);
+    }
+}
+
+}  // namespace
+}  // namespace strtbl
