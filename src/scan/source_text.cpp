@@ -15,7 +15,8 @@ void TranslateLineEnds(std::string& bytes) {
     while (read < size) {
         // Copy up to the next CR in one piece; most text has few of them.
         const void* cr = std::memchr(begin + read, '\r', size - read);
-        const std::size_t runEnd = cr ? static_cast<const char*>(cr) - begin : size;
+        const std::size_t runEnd =
+            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : size;
         if (written != read) std::memmove(begin + written, begin + read, runEnd - read);
         written += runEnd - read;
         read = runEnd;

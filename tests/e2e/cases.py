@@ -1,7 +1,7 @@
 """End-to-end cases: each row is a directory before the run, a command line, and what must follow."""
 from dataclasses import dataclass, field
 
-from messages import (MATCHING_QUOTE_MISSING, NOT_OPENED, NOT_WRITTEN, bad_arguments, missing,
+from messages import (MATCHING_QUOTE_MISSING, NOT_OPENED, NOT_READ, NOT_WRITTEN, bad_arguments, missing,
                       no_quote, with_path)
 
 DIRECTORY = object()  # a directory, in the files before or after a run
@@ -12,6 +12,12 @@ FIFO = object()  # a named pipe
 class Fixture:
     """A file of tests/e2e/fixtures, by name."""
     name: str
+
+
+@dataclass(frozen=True)
+class Sparse:
+    """A file of `size` bytes that takes no disk space; compared by size only."""
+    size: int
 
 
 @dataclass
@@ -26,7 +32,11 @@ class Case:
     key: bytes = b""                # typed on the terminal once the program waits
     locale: str = None              # LC_ALL for the run; unset by default
     stdout_on_terminal: bool = False  # stdout on a pseudo-terminal instead of a pipe
-    file_size_limit: int = None     # RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+    file_size_limit: int = None     # RLIMIT_FSIZE in bytes
+    ignore_sigxfsz: bool = True     # with the limit: SIGXFSZ ignored, or left to kill
+    leftover_prefix: bytes = None   # a file left by a killed run, allowed beside `after`
+    writable: bool = True           # False: the case directory is read-only to the program
+    stdout_to: str = "pipe"         # "pipe", "closed" (>&-) or "full" (>/dev/full)
     fifo_source: bytes = None       # the source arrives through a FIFO of this name
     concurrent_runs: int = 1        # identical runs started together
     platforms: tuple = ("posix", "windows")
@@ -89,7 +99,7 @@ def cases(platform):
              after={b"pipe.txt": FIFO, b"pipe.DAT": good_table},
              platforms=("posix",)),
         Case("concurrent runs on one source", [b"source.txt"], files={b"source.txt": good},
-             concurrent_runs=16, after={b"source.txt": good, b"source.DAT": good_table},
+             concurrent_runs=32, after={b"source.txt": good, b"source.DAT": good_table},
              platforms=("posix",)),
 
         # ---- Source faults: one message, exit 1, nothing written ----
@@ -120,6 +130,25 @@ def cases(platform):
         Case("file-size limit hit mid-table", [b"s.txt"],
              files={b"s.txt": long_values, b"s.DAT": old_table}, file_size_limit=64,
              stdout=with_path(NOT_WRITTEN, b"s.DAT"), status=1, platforms=("posix",)),
+        Case("killed by SIGXFSZ mid-table", [b"s.txt"],
+             files={b"s.txt": long_values, b"s.DAT": old_table}, file_size_limit=64,
+             ignore_sigxfsz=False, leftover_prefix=b"s.DAT.tmp-", status=-25,
+             platforms=("posix",)),
+        Case("output directory not writable", [b"source.txt"], files={b"source.txt": good},
+             writable=False, stdout=with_path(NOT_OPENED, b"source.DAT"), status=1,
+             platforms=("posix",)),
+        Case("source over 2,147,483,647 bytes", [b"big.txt"],
+             files={b"big.txt": Sparse(2**31)}, stdout=with_path(NOT_READ, b"big.txt"), status=1,
+             platforms=("posix",)),
+
+        # ---- Standard output that cannot be written ----
+        Case("stdout closed on a failing run", [b"nothere.txt"], stdout_to="closed", status=1,
+             platforms=("posix",)),
+        Case("stdout full on a failing run", [b"nothere.txt"], stdout_to="full", status=1,
+             platforms=("posix",)),
+        Case("stdout closed on a good run", [b"source.txt"], files={b"source.txt": good},
+             stdout_to="closed", after={b"source.txt": good, b"source.DAT": good_table},
+             platforms=("posix",)),
 
         # ---- Messages on a terminal ----
         Case("terminal in UTF-8 shows the message converted", [b"\x95\x5c.txt"],

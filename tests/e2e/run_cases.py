@@ -58,6 +58,9 @@ def populate(directory, files):
         path = os.path.join(directory, os.fsdecode(name))
         if value is case_table.DIRECTORY:
             os.makedirs(path, exist_ok=True)
+        elif isinstance(value, case_table.Sparse):
+            with open(path, "wb") as out:
+                out.truncate(value.size)
         else:
             with open(path, "wb") as out:
                 out.write(contents(value))
@@ -75,6 +78,8 @@ def snapshot(directory):
                 found[relative] = case_table.DIRECTORY
             elif stat.S_ISFIFO(mode):
                 found[relative] = case_table.FIFO
+            elif os.lstat(path).st_size > 64 * 1024 * 1024:
+                found[relative] = case_table.Sparse(os.lstat(path).st_size)
             else:
                 with open(path, "rb") as existing:
                     found[relative] = existing.read()
@@ -87,14 +92,33 @@ def describe(entries):
             return "<directory>"
         if value is case_table.FIFO:
             return "<fifo>"
+        if isinstance(value, case_table.Sparse):
+            return f"<{value.size} bytes>"
         return repr(value if len(value) <= 80 else value[:80] + b"...")
     return "\n".join(f"    {name!r}: {one(value)}" for name, value in sorted(entries.items()))
 
 
-def limit_file_size(limit):
+NOBODY = 65534
+
+
+def prepare_child(case):
+    """What the child does between fork and exec: limits, signals, user, stdout."""
     def apply():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        if case.file_size_limit is not None:
+            signal.signal(signal.SIGXFSZ,
+                          signal.SIG_IGN if case.ignore_sigxfsz else signal.SIG_DFL)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (case.file_size_limit,) * 2)
+        if not case.writable and os.geteuid() == 0:
+            # root writes anywhere: drop to an ordinary user for the run.
+            os.setgroups([])
+            os.setgid(NOBODY)
+            os.setuid(NOBODY)
+        if case.stdout_to == "closed":
+            os.close(1)
+        elif case.stdout_to == "full":
+            full = os.open("/dev/full", os.O_WRONLY)
+            os.dup2(full, 1)
+            os.close(full)
     return apply
 
 
@@ -104,12 +128,14 @@ def run_plain(command, case, directory, environment):
     if case.stdin == "open pipe":
         pipe_read, pipe_write = os.pipe()  # never written, never closed until the end
         stdin = pipe_read
+    if not case.writable:
+        os.chmod(directory, 0o555)
     try:
         completed = subprocess.run(
             command, cwd=directory, stdin=stdin, stdout=subprocess.PIPE, env=environment,
-            timeout=HANG_GUARD_SECONDS,
-            preexec_fn=limit_file_size(case.file_size_limit) if case.file_size_limit else None)
+            timeout=HANG_GUARD_SECONDS, preexec_fn=prepare_child(case))
     finally:
+        os.chmod(directory, 0o755)
         if pipe_write is not None:
             os.close(pipe_read)
             os.close(pipe_write)
@@ -241,6 +267,9 @@ def run_case(command, platform, case, work_dir, locale_dir):
     expected_files = case.after if case.after is not None else case.files
     expected_files = {name: contents(value) for name, value in expected_files.items()}
     left = snapshot(directory)
+    if case.leftover_prefix is not None:
+        left = {name: value for name, value in left.items()
+                if not name.startswith(case.leftover_prefix)}
     if left != expected_files:
         problems.append(f"files left\n{describe(left)}\n  expected\n{describe(expected_files)}")
     return problems

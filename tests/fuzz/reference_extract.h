@@ -1,0 +1,115 @@
+// A plain, position-by-position model of loading and extraction, kept apart from the product
+// so that any faster search the product uses is checked against the simplest reading.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace reference {
+
+enum class Fault { None, KeyMissing, NoQuoteAfterKey, MatchingQuoteMissing };
+
+struct Outcome {
+    Fault fault = Fault::None;
+    std::size_t keyIndex = 0;  // for KeyMissing and NoQuoteAfterKey
+    std::array<std::string, 8> values;
+};
+
+constexpr std::string_view kKeys[8] = {"Message1",   "Message2",   "Copyright1", "Copyright2",
+                                       "Copyright3", "Copyright4", "Copyright5", "Copyright6"};
+
+// Each CR directly followed by LF is dropped; every other byte is kept.
+inline std::string TranslateLineEnds(std::string_view bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        out += bytes[i];
+    }
+    return out;
+}
+
+// Compares at every position from the cursor; an occurrence may end on the
+// last byte (p + k <= n).
+inline bool FindForward(std::int64_t& cursor, std::string_view key, std::string_view text) {
+    const std::int64_t n = static_cast<std::int64_t>(text.size());
+    const std::int64_t k = static_cast<std::int64_t>(key.size());
+    if (cursor + k > n) return false;
+    for (std::int64_t p = cursor; p + k <= n; ++p) {
+        cursor = p;
+        if (std::memcmp(text.data() + p, key.data(), static_cast<std::size_t>(k)) == 0) return true;
+    }
+    return false;
+}
+
+inline bool QuoteBeforeMessage2(std::int64_t& cursor, std::string_view text) {
+    const std::int64_t start = cursor;
+    if (!FindForward(cursor, "Message2", text)) {
+        cursor = start;
+        return false;
+    }
+    const std::int64_t m = cursor - start;
+    cursor = start;
+    if (!FindForward(cursor, "\"", text)) {
+        cursor = start;
+        return false;
+    }
+    const std::int64_t q = cursor - start;
+    cursor = start;
+    return q < m;
+}
+
+inline Outcome Extract(std::string_view text) {
+    Outcome outcome;
+    for (std::size_t i = 0; i < 8; ++i) {
+        std::int64_t cursor = 0;
+        if (!FindForward(cursor, kKeys[i], text)) {
+            outcome.fault = Fault::KeyMissing;
+            outcome.keyIndex = i;
+            return outcome;
+        }
+    }
+    // "Message1": both quotes before the next "Message2".
+    {
+        std::int64_t cursor = 0;
+        FindForward(cursor, kKeys[0], text);
+        if (!QuoteBeforeMessage2(cursor, text)) {
+            outcome.fault = Fault::NoQuoteAfterKey;
+            outcome.keyIndex = 0;
+            return outcome;
+        }
+        FindForward(cursor, "\"", text);
+        const std::int64_t valueStart = cursor + 1;
+        cursor = valueStart;
+        if (!QuoteBeforeMessage2(cursor, text)) {
+            outcome.fault = Fault::MatchingQuoteMissing;
+            return outcome;
+        }
+        FindForward(cursor, "\"", text);
+        outcome.values[0] = std::string(text.substr(static_cast<std::size_t>(valueStart),
+                                                    static_cast<std::size_t>(cursor - valueStart)));
+    }
+    for (std::size_t i = 1; i < 8; ++i) {
+        std::int64_t cursor = 0;
+        FindForward(cursor, kKeys[i], text);
+        if (!FindForward(cursor, "\"", text)) {
+            outcome.fault = Fault::NoQuoteAfterKey;
+            outcome.keyIndex = i;
+            return outcome;
+        }
+        const std::int64_t valueStart = cursor + 1;
+        cursor = valueStart;
+        if (!FindForward(cursor, "\"", text)) {
+            outcome.fault = Fault::MatchingQuoteMissing;
+            return outcome;
+        }
+        std::string value;
+        for (std::int64_t p = valueStart; p < cursor; ++p) value += text[static_cast<std::size_t>(p)];
+        outcome.values[i] = value;
+    }
+    return outcome;
+}
+
+}  // namespace reference
