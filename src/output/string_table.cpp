@@ -10,15 +10,29 @@ std::array<char, 4> EncodeRecordLength(std::uint32_t length) {
 
 namespace {
 
+// Small records are gathered so that a typical table leaves in one write;
+// a large value goes straight from its own buffer.
+constexpr std::size_t kGatherLimit = 64 * 1024;
+
 bool WriteRecords(platform::PendingFile& file, const EntryValues& values,
                   const platform::OutputFileSystem& fileSystem) {
+    std::string gathered;
+    const auto flush = [&] {
+        const bool written = gathered.empty() || fileSystem.Write(file, gathered.data(), gathered.size());
+        gathered.clear();
+        return written;
+    };
     for (const std::string& value : values) {
         // Values come from a source of at most 2^31 - 1 bytes, so the count fits.
         const auto length = EncodeRecordLength(static_cast<std::uint32_t>(value.size()));
-        if (!fileSystem.Write(file, length.data(), length.size())) return false;
-        if (!value.empty() && !fileSystem.Write(file, value.data(), value.size())) return false;
+        gathered.append(length.data(), length.size());
+        if (gathered.size() + value.size() <= kGatherLimit) {
+            gathered += value;
+        } else if (!flush() || !fileSystem.Write(file, value.data(), value.size())) {
+            return false;
+        }
     }
-    return true;
+    return flush();
 }
 
 }  // namespace

@@ -32,15 +32,54 @@ namespace {
 
 constexpr std::string_view kQuote = "\"";
 constexpr std::string_view kMessage2 = "Message2";
+constexpr std::int32_t kNotFound = -1;
 
-// The bytes strictly between the quote at `cursor` and the next quote.
-// Leaves the cursor on the closing quote; false when there is none.
+// Every key ends in a digit from this range (keys "...1" to "...6"). A byte
+// outside it cannot end an occurrence, so most of the text is ruled out by a
+// comparison the compiler turns into vector code.
+constexpr unsigned char LowestLastByte() {
+    unsigned char lowest = 0xff;
+    for (const EntryKey& entry : EntryKeys) {
+        const auto last = static_cast<unsigned char>(entry.key.back());
+        if (last < lowest) lowest = last;
+    }
+    return lowest;
+}
+constexpr unsigned char HighestLastByte() {
+    unsigned char highest = 0;
+    for (const EntryKey& entry : EntryKeys) {
+        const auto last = static_cast<unsigned char>(entry.key.back());
+        if (last > highest) highest = last;
+    }
+    return highest;
+}
+
+// Records every key that ends at `end` and has not been seen before.
+void RecordKeysEndingAt(std::string_view bytes, std::size_t end,
+                        std::array<std::int32_t, kEntryCount>& positions, std::size_t& unseen) {
+    for (std::size_t index = 0; index < kEntryCount; ++index) {
+        const std::string_view key = EntryKeys[index].key;
+        if (positions[index] != kNotFound || end + 1 < key.size()) continue;
+        const std::size_t start = end + 1 - key.size();
+        if (bytes.compare(start, key.size(), key) == 0) {
+            positions[index] = static_cast<std::int32_t>(start);
+            --unseen;
+        }
+    }
+}
+
+// The bytes strictly between the quote at `cursor` and the next quote, with
+// CR LF read as LF. Leaves the cursor on the closing quote; false when there
+// is none.
 bool TakeQuotedValue(std::int32_t& cursor, const SourceText& text, std::string& value) {
     const std::int32_t valueStart = cursor + 1;
     cursor = valueStart;
     if (!FindForward(cursor, kQuote, text)) return false;
     value.assign(text.bytes, static_cast<std::size_t>(valueStart),
                  static_cast<std::size_t>(cursor - valueStart));
+    // The value ends just before a quote, so a CR at its end is never half
+    // of a pair: translating the value alone equals slicing the translated text.
+    TranslateLineEnds(value);
     return true;
 }
 
@@ -59,48 +98,83 @@ bool FindForward(std::int32_t& cursor, std::string_view key, const SourceText& t
     return true;
 }
 
-bool QuoteBeforeMessage2(std::int32_t& cursor, const SourceText& text) {
+std::array<std::int32_t, kEntryCount> LocateEntryKeys(const SourceText& text) {
+    std::array<std::int32_t, kEntryCount> positions;
+    positions.fill(kNotFound);
+    std::size_t unseen = kEntryCount;
+
+    const std::string_view bytes = text.bytes;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    constexpr unsigned char lowest = LowestLastByte();
+    constexpr unsigned char span = HighestLastByte() - LowestLastByte();
+    constexpr std::size_t kBlock = 64;
+
+    std::size_t blockStart = 0;
+    for (; blockStart + kBlock <= bytes.size() && unseen > 0; blockStart += kBlock) {
+        unsigned char candidates = 0;
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            candidates |= static_cast<unsigned char>(data[blockStart + i] - lowest) <= span;
+        }
+        if (candidates == 0) continue;
+        for (std::size_t i = blockStart; i < blockStart + kBlock; ++i) {
+            if (static_cast<unsigned char>(data[i] - lowest) <= span) {
+                RecordKeysEndingAt(bytes, i, positions, unseen);
+            }
+        }
+    }
+    for (std::size_t i = blockStart; i < bytes.size() && unseen > 0; ++i) {
+        if (static_cast<unsigned char>(data[i] - lowest) <= span) {
+            RecordKeysEndingAt(bytes, i, positions, unseen);
+        }
+    }
+    return positions;
+}
+
+bool QuoteBeforeMessage2(std::int32_t& cursor, const SourceText& text,
+                         std::int32_t firstMessage2) {
     const std::int32_t start = cursor;
-    if (!FindForward(cursor, kMessage2, text)) {
-        cursor = start;
-        return false;
-    }
-    const std::int32_t message2 = cursor;
-    cursor = start;
-    if (!FindForward(cursor, kQuote, text)) {
-        cursor = start;
-        return false;
-    }
-    const std::int32_t quote = cursor;
-    cursor = start;
-    return quote < message2;
+    std::int32_t quote = start;
+    if (!FindForward(quote, kQuote, text)) return false;
+    // A "Message2" that starts before the quote ends before it too: the key
+    // holds no quote. Only the stretch up to the quote needs a search.
+    const std::string_view beforeQuote =
+        std::string_view(text.bytes).substr(static_cast<std::size_t>(start),
+                                            static_cast<std::size_t>(quote - start));
+    if (beforeQuote.find(kMessage2) != std::string_view::npos) return false;
+    // Otherwise the quote comes first when any "Message2" follows at all.
+    if (firstMessage2 >= start) return true;
+    std::int32_t after = quote;
+    return FindForward(after, kMessage2, text);
+}
+
+bool QuoteBeforeMessage2(std::int32_t& cursor, const SourceText& text) {
+    return QuoteBeforeMessage2(cursor, text, kNotFound);
 }
 
 bool ExtractEntries(const SourceText& text, EntryValues& values, std::string_view& failureMessage) {
     // Presence pass: every key must occur before any value is looked at.
-    for (const EntryKey& entry : EntryKeys) {
-        std::int32_t cursor = 0;
-        if (!FindForward(cursor, entry.key, text)) {
-            failureMessage = entry.missingMessage;
+    const std::array<std::int32_t, kEntryCount> positions = LocateEntryKeys(text);
+    for (std::size_t index = 0; index < kEntryCount; ++index) {
+        if (positions[index] == kNotFound) {
+            failureMessage = EntryKeys[index].missingMessage;
             return false;
         }
     }
 
+    const std::int32_t firstMessage2 = positions[1];
     for (std::size_t index = 0; index < kEntryCount; ++index) {
         const EntryKey& entry = EntryKeys[index];
-        std::int32_t cursor = 0;
-        FindForward(cursor, entry.key, text);  // found by the presence pass
-
+        std::int32_t cursor = positions[index];
         if (index == 0) {
             // Only "Message1" is held to a bound: both of its quotes must
             // come before the next "Message2".
-            if (!QuoteBeforeMessage2(cursor, text)) {
+            if (!QuoteBeforeMessage2(cursor, text, firstMessage2)) {
                 failureMessage = entry.noQuoteMessage;
                 return false;
             }
             FindForward(cursor, kQuote, text);  // the quote QuoteBeforeMessage2 saw
             std::int32_t valueStart = cursor + 1;
-            if (!QuoteBeforeMessage2(valueStart, text)) {
+            if (!QuoteBeforeMessage2(valueStart, text, firstMessage2)) {
                 failureMessage = kMatchingQuoteMissingMessage;
                 return false;
             }

@@ -32,12 +32,20 @@ using EntryValues = std::array<std::string, kEntryCount>;
 // the text's last byte. On failure the cursor is unchanged.
 bool FindForward(std::int32_t& cursor, std::string_view key, const SourceText& text);
 
+// The first occurrence of each key of `EntryKeys`, or -1 where a key does not
+// occur: the same answers as `FindForward` from offset 0 for each key, found
+// in one pass over the text.
+std::array<std::int32_t, kEntryCount> LocateEntryKeys(const SourceText& text);
+
 // True when, from the cursor, the next double quote comes before the next
 // "Message2"; false when either is absent. The cursor is unchanged.
 bool QuoteBeforeMessage2(std::int32_t& cursor, const SourceText& text);
+// The same, given the first "Message2" of the whole text (or -1 if unknown),
+// which saves a search to the end of the text in the usual case.
+bool QuoteBeforeMessage2(std::int32_t& cursor, const SourceText& text, std::int32_t firstMessage2);
 
 // Fills `values` from the first occurrence of each key and the first pair of
-// double quotes after it. On failure sets `failureMessage` to the one message
+// double quotes after it, with each CR LF pair of a value read as one LF. On failure sets `failureMessage` to the one message
 // that explains it: a missing key before any quote problem, and the first
 // such key in `EntryKeys` order.
 bool ExtractEntries(const SourceText& text, EntryValues& values, std::string_view& failureMessage);

@@ -1,4 +1,4 @@
-// Loading the source file whole and reading its CR LF pairs as LF.
+// Loading the source file whole, and reading CR LF pairs as LF.
 #include "scan/source_text.h"
 
 #include <cstring>
@@ -39,7 +39,6 @@ LoadResult LoadSourceText(const std::string& path, SourceText& source) {
         case platform::ReadResult::NotOpened: return LoadResult::NotOpened;
         case platform::ReadResult::NotRead: return LoadResult::NotRead;
     }
-    TranslateLineEnds(source.bytes);
     return LoadResult::Loaded;
 }
 

@@ -10,8 +10,14 @@ namespace strtbl {
 // The largest source the signed 32-bit offsets can address.
 constexpr std::int64_t kMaxSourceBytes = std::numeric_limits<std::int32_t>::max();
 
-// The loaded bytes. There is no terminator that counts: every access is by
-// an offset below `Length()`, and bytes are never read as characters.
+// The source file's bytes, exactly as read. There is no terminator that
+// counts: every access is by an offset below `Length()`, and bytes are never
+// read as characters.
+//
+// The source is read as text, each CR LF pair standing for one LF, but the
+// pairs are only translated inside the values taken from it: no key and no
+// quote holds a CR or an LF, so the raw bytes give the same entries in the same
+// order as the translated ones, and the large text needs no second pass.
 struct SourceText {
     std::string bytes;
     std::int32_t Length() const { return static_cast<std::int32_t>(bytes.size()); }
@@ -27,8 +33,7 @@ enum class LoadResult {
     NotRead,    // a read error, a file over kMaxSourceBytes, or no memory
 };
 
-// Reads the whole file at `path` and translates its line ends. `source` is
-// replaced on success.
+// Reads the whole file at `path`. `source` is replaced on success.
 LoadResult LoadSourceText(const std::string& path, SourceText& source);
 
 }  // namespace strtbl

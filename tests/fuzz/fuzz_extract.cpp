@@ -1,4 +1,4 @@
-// Differential fuzz target: the product's loading and extraction against the plain model.
+// Differential fuzz target: the product's line-end handling and extraction against the plain model.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -29,10 +29,20 @@ std::string_view ExpectedMessage(const reference::Outcome& outcome) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view raw(reinterpret_cast<const char*>(data), size);
 
-    strtbl::SourceText source{std::string(raw)};
-    strtbl::TranslateLineEnds(source.bytes);
+    // The product searches the raw bytes and translates line ends inside
+    // values; the model translates the whole text first, as it is read.
+    std::string translated(raw);
+    strtbl::TranslateLineEnds(translated);
     const std::string expectedText = reference::TranslateLineEnds(raw);
-    Require(source.bytes == expectedText);
+    Require(translated == expectedText);
+
+    const strtbl::SourceText source{std::string(raw)};
+    const auto positions = strtbl::LocateEntryKeys(source);
+    for (std::size_t i = 0; i < strtbl::kEntryCount; ++i) {
+        std::int64_t cursor = 0;
+        const bool found = reference::FindForward(cursor, reference::kKeys[i], raw);
+        Require(positions[i] == (found ? cursor : -1));
+    }
 
     strtbl::EntryValues values;
     std::string_view message;

@@ -94,6 +94,47 @@ TEST(QuoteBeforeMessage2, ComparesTheNextQuoteWithTheNextMessage2) {
     }
 }
 
+TEST(LocateEntryKeys, FindsTheFirstOccurrenceOfEveryKeyInOnePass) {
+    struct Case { const char* name; std::string text; std::vector<std::int32_t> expected; };
+    const std::string filler(200, 'x');  // entries past the first 64-byte block
+    const std::vector<Case> cases = {
+        {"none", "Message9 Copyright0 Messag Copyright", {-1, -1, -1, -1, -1, -1, -1, -1}},
+        {"each once", "Message1Message2Copyright1Copyright2Copyright3Copyright4Copyright5Copyright6",
+         {0, 8, 16, 26, 36, 46, 56, 66}},
+        {"first of repeats", "Copyright1 Copyright1 Message1", {22, -1, 0, -1, -1, -1, -1, -1}},
+        {"across a block boundary", std::string(60, 'x') + "Message2", {-1, 60, -1, -1, -1, -1, -1, -1}},
+        {"in the tail", filler + "Copyright6", {-1, -1, -1, -1, -1, -1, -1, 200}},
+        {"key ends the text", "xCopyright3", {-1, -1, -1, -1, 1, -1, -1, -1}},
+        {"digits that end no key", "1 2 Message16 3", {4, -1, -1, -1, -1, -1, -1, -1}},
+        {"too short", "1", {-1, -1, -1, -1, -1, -1, -1, -1}},
+        {"empty", "", {-1, -1, -1, -1, -1, -1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto positions = LocateEntryKeys(Text(c.text));
+        EXPECT_EQ(std::vector<std::int32_t>(positions.begin(), positions.end()), c.expected);
+    }
+}
+
+TEST(QuoteBeforeMessage2, GivesTheSameAnswerWithTheFirstMessage2Known) {
+    struct Case { const char* name; std::string text; std::int32_t cursor; bool expected; };
+    const std::vector<Case> cases = {
+        {"quote first", "a\"Message2", 0, true},
+        {"Message2 first", "aMessage2\"", 0, false},
+        {"only Message2 before the cursor", "Message2 x\"y", 9, false},
+        {"one before the cursor, one after the quote", "Message2 x\"Message2", 9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SourceText text = Text(c.text);
+        const std::int32_t firstMessage2 = LocateEntryKeys(text)[1];
+        std::int32_t cursor = c.cursor;
+        EXPECT_EQ(QuoteBeforeMessage2(cursor, text, firstMessage2), c.expected);
+        EXPECT_EQ(QuoteBeforeMessage2(cursor, text), c.expected);
+        EXPECT_EQ(cursor, c.cursor);
+    }
+}
+
 struct ExtractCase {
     const char* name;
     std::string text;
@@ -129,6 +170,9 @@ TEST(ExtractEntries, TakesEachValueBetweenTheFirstQuotesAfterItsKey) {
          Source({"", " x ", "", "", "", "", "", ""}), {"", " x ", "", "", "", "", "", ""}, {}},
         {"value spans lines", Source({"a\nb", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}),
          {"a\nb", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}, {}},
+        {"CR LF inside values read as LF; lone CR and CR CR LF",
+         Source({"a\r\nb", "\r\r\n", "\r", "x\ry", "c3\r\n", "\r\nc4", "c5", "c6"}),
+         {"a\nb", "\r\n", "\r", "x\ry", "c3\n", "\nc4", "c5", "c6"}, {}},
         {"Shift_JIS bytes and trail 0x5C copied",
          Source({"\x95\x5c", "\x83\x65", "c1", "c2", "c3", "c4", "c5", "c6"}),
          {"\x95\x5c", "\x83\x65", "c1", "c2", "c3", "c4", "c5", "c6"}, {}},

@@ -82,12 +82,17 @@ const platform::OutputFileSystem kFakeFileSystem{
     [](platform::PendingFile&) { disk->pendingExists = false; },
 };
 
+// One value too large to be gathered with the others, so that the table
+// leaves in several writes and a failure can strike in the middle.
+constexpr std::size_t kLargeValue = 70000;  // 00 01 11 70
+
 EntryValues SampleValues() {
-    return {"abc", "", std::string(300, 'x'), "line\nfeed", "", "", "", "z"};
+    return {"abc", "", std::string(kLargeValue, 'x'), "line\nfeed", "", "", "", "z"};
 }
 
 std::string SampleTable() {
-    return std::string("\0\0\0\x03" "abc" "\0\0\0\0" "\0\0\x01\x2c", 15) + std::string(300, 'x') +
+    return std::string("\0\0\0\x03" "abc" "\0\0\0\0" "\0\x01\x11\x70", 15) +
+           std::string(kLargeValue, 'x') +
            std::string("\0\0\0\x09" "line\nfeed" "\0\0\0\0" "\0\0\0\0" "\0\0\0\0" "\0\0\0\x01" "z",
                        30);
 }

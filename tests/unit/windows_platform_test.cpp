@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "scan/entries.h"
 #include "scan/source_text.h"
 
 namespace strtbl {
@@ -62,13 +63,23 @@ TEST_F(WindowsPlatform, ReadWholeFileSortsSourcesByWhatCanBeRead) {
     }
 }
 
-TEST_F(WindowsPlatform, SourcesLoadInBinaryWithCrLfReadAsLf) {
-    // Text mode would stop at 0x1A and could treat a lone CR differently.
+TEST_F(WindowsPlatform, SourcesLoadInBinaryAndValuesReadCrLfAsLf) {
+    // Text mode would stop at 0x1A; binary keeps every byte, and the values
+    // then read each CR LF pair as LF, as on every platform.
     const std::string path = PathOf("binary.txt");
-    MakeFile(path, std::string("a\r\nb\x1a" "c\rd\r\r\n", 11));
+    const std::string bytes = std::string("\x1a\r\n") +
+        "Message1 \"a\r\nb\" Message2 \"\x1a\" Copyright1 \"1\" Copyright2 \"2\" "
+        "Copyright3 \"3\" Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"c\rd\r\r\n\"";
+    MakeFile(path, bytes);
     SourceText source;
     ASSERT_EQ(LoadSourceText(path, source), LoadResult::Loaded);
-    EXPECT_EQ(source.bytes, std::string("a\nb\x1a" "c\rd\r\n", 9));
+    EXPECT_EQ(source.bytes, bytes);
+    EntryValues values;
+    std::string_view message;
+    ASSERT_TRUE(ExtractEntries(source, values, message));
+    EXPECT_EQ(values[0], "a\nb");
+    EXPECT_EQ(values[1], "\x1a");
+    EXPECT_EQ(values[7], "c\rd\r\n");
 }
 
 TEST_F(WindowsPlatform, AReplacementTakesThePlaceOfAnExistingFile) {
