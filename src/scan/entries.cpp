@@ -37,7 +37,7 @@ constexpr std::int32_t kNotFound = -1;
 // Every key ends in a digit from this range (keys "...1" to "...6"). A byte
 // outside it cannot end an occurrence, so most of the text is ruled out by a
 // comparison the compiler turns into vector code.
-constexpr unsigned char LowestLastByte() {
+unsigned char LowestLastByte() {
     unsigned char lowest = 0xff;
     for (const EntryKey& entry : EntryKeys) {
         const auto last = static_cast<unsigned char>(entry.key.back());
@@ -45,7 +45,7 @@ constexpr unsigned char LowestLastByte() {
     }
     return lowest;
 }
-constexpr unsigned char HighestLastByte() {
+unsigned char HighestLastByte() {
     unsigned char highest = 0;
     for (const EntryKey& entry : EntryKeys) {
         const auto last = static_cast<unsigned char>(entry.key.back());
@@ -105,8 +105,8 @@ std::array<std::int32_t, kEntryCount> LocateEntryKeys(const SourceText& text) {
 
     const std::string_view bytes = text.bytes;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    constexpr unsigned char lowest = LowestLastByte();
-    constexpr unsigned char span = HighestLastByte() - LowestLastByte();
+    static const unsigned char lowest = LowestLastByte();
+    static const auto span = static_cast<unsigned char>(HighestLastByte() - lowest);
     constexpr std::size_t kBlock = 64;
 
     std::size_t blockStart = 0;
