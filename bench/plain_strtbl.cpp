@@ -1,0 +1,25 @@
+// The converter with the plain search of the written algorithm: every key's
+// searches start again at offset 0 and compare at every position. Kept for
+// comparison only; it shares the model that the differential fuzz target uses.
+#include <string>
+#include <string_view>
+
+#include "../tests/fuzz/reference_extract.h"
+#include "output/output_path.h"
+#include "output/string_table.h"
+#include "platform/platform.h"
+#include "scan/source_text.h"
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) return 1;
+    const std::string sourcePath = argv[1];
+    const std::string outputPath =
+        strtbl::MakeOutputPath(sourcePath, strtbl::platform::HostPathRules());
+    strtbl::SourceText source;
+    if (strtbl::LoadSourceText(sourcePath, source) != strtbl::LoadResult::Loaded) return 1;
+    const reference::Outcome outcome = reference::Extract(reference::TranslateLineEnds(source.bytes));
+    if (outcome.fault != reference::Fault::None) return 1;
+    strtbl::EntryValues values;
+    for (std::size_t i = 0; i < strtbl::kEntryCount; ++i) values[i] = outcome.values[i];
+    return strtbl::WriteStringTable(outputPath, values) == strtbl::WriteResult::Written ? 0 : 1;
+}
