@@ -8,6 +8,21 @@ std::array<char, 4> EncodeRecordLength(std::uint32_t length) {
             static_cast<char>(length >> 8), static_cast<char>(length)};
 }
 
+bool ReadStringTable(std::string_view table, EntryValues& values) {
+    std::size_t offset = 0;
+    for (std::string& value : values) {
+        if (table.size() - offset < 4) return false;
+        const auto* length = reinterpret_cast<const unsigned char*>(table.data() + offset);
+        const std::uint64_t count = (std::uint64_t{length[0]} << 24) | (std::uint64_t{length[1]} << 16) |
+                                    (std::uint64_t{length[2]} << 8) | std::uint64_t{length[3]};
+        offset += 4;
+        if (count > table.size() - offset) return false;
+        value.assign(table.data() + offset, static_cast<std::size_t>(count));
+        offset += static_cast<std::size_t>(count);
+    }
+    return offset == table.size();
+}
+
 namespace {
 
 // Small records are gathered so that a typical table leaves in one write;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "scan/entries.h"
@@ -13,6 +14,10 @@ namespace strtbl {
 // The four length bytes of a record, most significant first, whatever the
 // byte order of the machine.
 std::array<char, 4> EncodeRecordLength(std::uint32_t length);
+
+// Parses a whole string table file: exactly eight records, each length within
+// what remains, nothing after the eighth. False for anything else.
+bool ReadStringTable(std::string_view table, EntryValues& values);
 
 enum class WriteResult {
     Written,     // the complete table stands at the output path

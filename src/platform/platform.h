@@ -57,6 +57,15 @@ const OutputFileSystem& HostOutputFileSystem();
 void WriteFixedText(std::string_view shiftJisText);
 void WriteRawBytes(std::string_view bytes);
 
+// Flushes standard output; false when anything written to it was lost
+// (a full disk, a closed descriptor), so that a tool whose output is its
+// product can fail.
+bool FinishStandardOutput();
+
+// Makes standard output carry bytes unchanged, for a tool whose output is
+// data. A no-op where there is no text mode.
+void UseBinaryStandardOutput();
+
 // Flushes standard output, then waits for one key press on the console
 // without echo and discards it. Returns at once when there is no console to
 // read a key from, so that a script never hangs.

@@ -206,6 +206,10 @@ void WriteFixedText(std::string_view shiftJisText) {
     }
 }
 
+bool FinishStandardOutput() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+
+void UseBinaryStandardOutput() {}  // POSIX streams never translate bytes
+
 void WaitForKey() {
     std::fflush(stdout);
     termios saved{};

@@ -158,6 +158,13 @@ void WriteRawBytes(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.
 
 void WriteFixedText(std::string_view shiftJisText) { WriteRawBytes(shiftJisText); }
 
+bool FinishStandardOutput() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+
+void UseBinaryStandardOutput() {
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);  // no LF to CR LF on the way out
+}
+
 void WaitForKey() {
     std::fflush(stdout);
     _getch();

@@ -1,6 +1,6 @@
 // strtbl SOURCE: converts one source text file into its string table file.
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "run/conversion.h"
@@ -8,21 +8,28 @@
 
 namespace {
 
-// Lists what was passed, the program's own path at index 0 included.
-void ReportBadArguments(int argc, char* argv[]) {
-    using strtbl::Message;
-    strtbl::PrintMessage(Message{strtbl::kBadArgumentsMessage, {}});
-    strtbl::PrintMessage(Message{strtbl::kArgumentCountLine, std::to_string(argc)});
-    for (int index = 0; index < argc; ++index) {
-        strtbl::PrintMessage(Message{strtbl::kArgumentLine, argv[index] ? argv[index] : ""});
+// --help and --version are options only as the one argument; any other
+// single argument is a source path. Sets `status` when it printed one.
+bool PrintInformation(std::string_view option, int& status) {
+    if (option == "--help") {
+        strtbl::PrintMessage(strtbl::Message{strtbl::kHelpText, {}});
+    } else if (option == "--version") {
+        strtbl::platform::WriteRawBytes("strtbl " STRTBL_VERSION "\n");
+    } else {
+        return false;
     }
+    // The text is the product here: output that was lost is a failure.
+    status = strtbl::platform::FinishStandardOutput() ? 0 : 1;
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    int status = 0;
+    if (argc == 2 && PrintInformation(argv[1], status)) return status;
     if (argc != 2) {
-        ReportBadArguments(argc, argv);
+        strtbl::PrintArgumentReport(argc, argv);
         strtbl::platform::WaitForKey();
         return 1;
     }

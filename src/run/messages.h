@@ -15,6 +15,17 @@ extern const std::string_view kNotOpenedMessage;      // ファイルを開け�
 extern const std::string_view kNotReadMessage;        // ファイルを読み込めませんでした %s
 extern const std::string_view kNotWrittenMessage;     // ファイルに書き込めませんでした %s
 
+// strtbl --help: usage, what is read and written, the keys, the exit status.
+extern const std::string_view kHelpText;
+
+// strtbl-dump: why a table cannot be turned back into a source.
+extern const std::string_view kMalformedTableMessage;       // 文字列テーブルの形式が正しくありません %s
+extern const std::string_view kQuoteInValueMessage;         // 値に " が含まれているため元に戻せません %s
+extern const std::string_view kCrLfInValueMessage;          // 値に CR LF が含まれているため元に戻せません %s
+extern const std::string_view kKeysInEachOtherMessage;      // キー名が互いの値に含まれているため元に戻せません %s
+extern const std::string_view kMessage2InMessage1Message;   // Message1 の値に Message2 が含まれているため元に戻せません %s
+extern const std::string_view kNotReproducibleMessage;      // 同じ表に変換されるソースを作れません %s
+
 // A message ready to print: its fixed text and what fills its placeholder.
 struct Message {
     std::string_view text;
@@ -24,5 +35,9 @@ struct Message {
 // Prints the fixed text through the console's conversion and the argument
 // byte for byte, as printf would place it in the placeholder.
 void PrintMessage(const Message& message);
+
+// The report of a wrong argument count: the message, the count, and every
+// argument, the program's own path at index 0 included.
+void PrintArgumentReport(int argc, const char* const argv[]);
 
 }  // namespace strtbl

@@ -1,0 +1,187 @@
+// Reading string tables back, and laying out sources that convert into the same table.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dump/source_layout.h"
+#include "output/string_table.h"
+#include "scan/entries.h"
+
+namespace strtbl {
+namespace {
+
+std::string Record(const std::string& value) {
+    const auto length = EncodeRecordLength(static_cast<std::uint32_t>(value.size()));
+    return std::string(length.begin(), length.end()) + value;
+}
+
+std::string Table(const EntryValues& values) {
+    std::string table;
+    for (const std::string& value : values) table += Record(value);
+    return table;
+}
+
+const EntryValues kPlain = {"m1", "m2", "c1", "", "c3", "c4", "c5", "line\nfeed"};
+
+TEST(ReadStringTable, AcceptsExactlyEightRecordsAndNothingMore) {
+    const std::string good = Table(kPlain);
+    struct Case { const char* name; std::string table; bool valid; };
+    const std::vector<Case> cases = {
+        {"well formed", good, true},
+        {"eight empty records", std::string(32, '\0'), true},
+        {"empty file", "", false},
+        {"seven records", good.substr(0, good.size() - Record("line\nfeed").size()), false},
+        {"truncated length", good.substr(0, good.size() - Record("line\nfeed").size() + 2), false},
+        {"length past the end", good.substr(0, good.size() - 1), false},
+        {"a byte after the eighth record", good + "x", false},
+        {"a ninth record", good + Record("more"), false},
+        {"length near 2^32", std::string(28, '\0') + "\xff\xff\xff\xff", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryValues values;
+        EXPECT_EQ(ReadStringTable(c.table, values), c.valid);
+        if (c.valid && c.table == good) EXPECT_EQ(values, kPlain);
+    }
+}
+
+TEST(MakeSourceForTable, LaysOutEntriesInTableOrderWhereItWorks) {
+    std::string source;
+    ASSERT_EQ(MakeSourceForTable(kPlain, source), LayoutResult::Made);
+    EXPECT_EQ(source,
+              "Message1 \"m1\"\nMessage2 \"m2\"\nCopyright1 \"c1\"\nCopyright2 \"\"\n"
+              "Copyright3 \"c3\"\nCopyright4 \"c4\"\nCopyright5 \"c5\"\nCopyright6 \"line\nfeed\"\n");
+}
+
+TEST(MakeSourceForTable, MovesAnEntryAfterTheKeysItsValueNames) {
+    EntryValues values = kPlain;
+    values[2] = "see Copyright6";  // Copyright6's own entry must come first
+    std::string source;
+    ASSERT_EQ(MakeSourceForTable(values, source), LayoutResult::Made);
+    EXPECT_LT(source.find("Copyright6 \""), source.find("Copyright1 \""));
+    EXPECT_EQ(source.rfind("Message1 \"m1\"\nMessage2 \"m2\"\n", 0), 0u) << "the rest keeps table order";
+}
+
+TEST(MakeSourceForTable, RefusesWhatNoSourceCanReproduce) {
+    struct Case { const char* name; std::size_t index; std::string value; std::size_t other; std::string otherValue; LayoutResult expected; };
+    const std::vector<Case> cases = {
+        {"double quote", 4, "say \"hi\"", 4, "say \"hi\"", LayoutResult::QuoteInValue},
+        {"CR LF", 1, "a\r\nb", 1, "a\r\nb", LayoutResult::CrLfInValue},
+        {"Message2 inside Message1", 0, "see Message2", 0, "see Message2", LayoutResult::Message2InMessage1},
+        {"two keys naming each other", 2, "Copyright2", 3, "Copyright1", LayoutResult::KeysInEachOther},
+        {"a key naming itself is fine", 5, "Copyright4 here", 5, "Copyright4 here", LayoutResult::Made},
+        {"a lone CR is fine", 6, "a\rb\r", 6, "a\rb\r", LayoutResult::Made},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryValues values = kPlain;
+        values[c.index] = c.value;
+        values[c.other] = c.otherValue;
+        std::string source = "unchanged";
+        EXPECT_EQ(MakeSourceForTable(values, source), c.expected);
+        if (c.expected != LayoutResult::Made) EXPECT_EQ(source, "unchanged");
+    }
+}
+
+TEST(MakeSourceForTable, AddsAMessage2AfterMessage1WhenEveryOneHadToComeFirst) {
+    // Message1 names Copyright1, whose value names Message2: both move up, and
+    // Message1 then needs a "Message2" after its value.
+    EntryValues values = kPlain;
+    values[0] = "see Copyright1";
+    values[2] = "see Message2";
+    std::string source;
+    ASSERT_EQ(MakeSourceForTable(values, source), LayoutResult::Made);
+    EXPECT_LT(source.find("Message2 \""), source.find("Message1 \""));
+    EXPECT_EQ(source.substr(source.size() - 9), "Message2\n");
+    EntryValues converted;
+    std::string_view message;
+    ASSERT_TRUE(ExtractEntries(SourceText{source}, converted, message)) << std::string(message);
+    EXPECT_EQ(converted, values);
+}
+
+// Values built from pieces that matter: key names, near misses, quotes,
+// line ends, Shift_JIS bytes with a 0x5C trail byte.
+EntryValues RandomValues(std::mt19937& random) {
+    static const std::vector<std::string> pieces = {
+        "a", " ", "\n", "\r", "\x95\x5c", "Message", "Message1", "Message2", "Copyright",
+        "Copyright3", "Copyright6", "\"", "\r\n", "x1",
+    };
+    EntryValues values;
+    for (std::string& value : values) {
+        const int length = static_cast<int>(random() % 5);
+        for (int piece = 0; piece < length; ++piece) {
+            // Quotes and CR LF rarely, so that most tables can be reproduced.
+            std::size_t pick = random() % pieces.size();
+            if ((pieces[pick] == "\"" || pieces[pick] == "\r\n") && random() % 8 != 0) pick = 0;
+            value += pieces[pick];
+        }
+    }
+    return values;
+}
+
+// An independent reading of the cycle rule: some key reaches itself through
+// the key names in values.
+bool KeysNameEachOtherInACycle(const EntryValues& values) {
+    bool reaches[kEntryCount][kEntryCount] = {};
+    for (std::size_t i = 0; i < kEntryCount; ++i) {
+        for (std::size_t j = 0; j < kEntryCount; ++j) {
+            reaches[i][j] = i != j && values[i].find(EntryKeys[j].key) != std::string::npos;
+        }
+    }
+    for (std::size_t k = 0; k < kEntryCount; ++k) {
+        for (std::size_t i = 0; i < kEntryCount; ++i) {
+            for (std::size_t j = 0; j < kEntryCount; ++j) reaches[i][j] |= reaches[i][k] && reaches[k][j];
+        }
+    }
+    for (std::size_t i = 0; i < kEntryCount; ++i) {
+        if (reaches[i][i]) return true;
+    }
+    return false;
+}
+
+TEST(MakeSourceForTable, RoundTripsGeneratedTablesOrRefusesForAReason) {
+    std::mt19937 random(2026);
+    int made = 0;
+    int madeWithKeyNames = 0;
+    for (int round = 0; round < 600; ++round) {
+        SCOPED_TRACE(round);
+        const EntryValues values = RandomValues(random);
+        std::string source;
+        const LayoutResult result = MakeSourceForTable(values, source);
+        bool anyQuote = false, anyCrLf = false, anyKeyName = false;
+        for (const std::string& value : values) {
+            anyQuote |= value.find('"') != std::string::npos;
+            anyCrLf |= value.find("\r\n") != std::string::npos;
+            for (const EntryKey& key : EntryKeys) anyKeyName |= value.find(key.key) != std::string::npos;
+        }
+        switch (result) {
+            case LayoutResult::Made: {
+                EntryValues converted;
+                std::string_view message;
+                ASSERT_TRUE(ExtractEntries(SourceText{source}, converted, message));
+                ASSERT_EQ(converted, values);
+                EntryValues readBack;
+                ASSERT_TRUE(ReadStringTable(Table(values), readBack));
+                ASSERT_EQ(readBack, values);
+                ++made;
+                madeWithKeyNames += anyKeyName;
+                break;
+            }
+            case LayoutResult::QuoteInValue: ASSERT_TRUE(anyQuote); break;
+            case LayoutResult::CrLfInValue: ASSERT_TRUE(anyCrLf && !anyQuote); break;
+            case LayoutResult::Message2InMessage1:
+                ASSERT_NE(values[0].find("Message2"), std::string::npos);
+                break;
+            case LayoutResult::KeysInEachOther: ASSERT_TRUE(KeysNameEachOtherInACycle(values)); break;
+            case LayoutResult::NotReproduced: FAIL() << "laid out a source that converts differently";
+        }
+    }
+    // The property means little unless many tables, key names and all, came back.
+    EXPECT_GE(made, 200);
+    EXPECT_GE(madeWithKeyNames, 100);
+}
+
+}  // namespace
+}  // namespace strtbl
