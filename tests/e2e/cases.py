@@ -1,7 +1,9 @@
 """End-to-end cases: each row is a directory before the run, a command line, and what must follow."""
+import os
 from dataclasses import dataclass, field
 
-from messages import (MATCHING_QUOTE_MISSING, NOT_OPENED, NOT_READ, NOT_WRITTEN, bad_arguments, missing,
+from messages import (KEYS_IN_EACH_OTHER, MALFORMED_TABLE, MATCHING_QUOTE_MISSING, NOT_OPENED,
+                      NOT_READ, NOT_WRITTEN, QUOTE_IN_VALUE, bad_arguments, missing,
                       no_quote, with_path)
 
 DIRECTORY = object()  # a directory, in the files before or after a run
@@ -37,9 +39,16 @@ class Case:
     leftover_prefix: bytes = None   # a file left by a killed run, allowed beside `after`
     writable: bool = True           # False: the case directory is read-only to the program
     stdout_to: str = "pipe"         # "pipe", "closed" (>&-) or "full" (>/dev/full)
+    binary_stdout: bool = False     # the output is data: line ends are the same on every platform
     fifo_source: bytes = None       # the source arrives through a FIFO of this name
     concurrent_runs: int = 1        # identical runs started together
     platforms: tuple = ("posix", "windows")
+
+
+def contents_of(fixture):
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", fixture),
+              "rb") as file:
+        return file.read()
 
 
 def eight(*values):
@@ -48,7 +57,7 @@ def eight(*values):
     return b"".join(key + b' = "' + value + b'"\n' for key, value in zip(keys, values))
 
 
-def cases(platform):
+def convert_cases(platform):
     join = platform.joining_separator
     host = platform.host_name
     good = Fixture("good.txt")
@@ -71,6 +80,14 @@ def cases(platform):
              stdout=bad_arguments([platform.argv0]), status=1, platforms=("posix",)),
         Case("Ctrl-C is the key, not a signal", [], stdin="terminal", key=b"\x03",
              stdout=bad_arguments([platform.argv0]), status=1, platforms=("posix",)),
+
+        # ---- Options, only as the one argument ----
+        Case("--help", [b"--help"], stdout=contents_of("help.txt")),
+        Case("--version", [b"--version"], stdout=b"strtbl 1.0.0\n"),
+        Case("--help to a full stdout", [b"--help"], stdout_to="full", status=1,
+             platforms=("posix",)),
+        Case("--version with another argument is a wrong count", [b"--version", b"x"],
+             stdout=bad_arguments([platform.argv0, b"--version", b"x"]), status=1),
 
         # ---- Conversions ----
         Case("good source beside its table", [b"source.txt"], files={b"source.txt": good},
@@ -160,4 +177,40 @@ def cases(platform):
              stdout=with_path(NOT_OPENED, b"nothere.txt"), status=1, platforms=("posix",)),
         Case("a pipe gets the raw bytes in a UTF-8 locale", [b"nothere.txt"], locale="C.UTF-8",
              stdout=with_path(NOT_OPENED, b"nothere.txt"), status=1, platforms=("posix",)),
+    ]
+
+
+def table(*values):
+    return b"".join(len(value).to_bytes(4, "big") + value for value in values)
+
+
+def dump_cases(platform):
+    good_table = Fixture("good.DAT")
+    return [
+        Case("a table back to its source", [b"t.DAT"], files={b"t.DAT": good_table},
+             stdout=contents_of("good.dump.txt"), binary_stdout=True),
+        Case("a value naming another key moves after that key", [b"t.DAT"],
+             files={b"t.DAT": table(b"m1", b"m2", b"see Copyright2", b"c2", b"", b"", b"", b"")},
+             stdout=b'Message1 "m1"\nMessage2 "m2"\nCopyright2 "c2"\nCopyright1 "see Copyright2"\n'
+                    b'Copyright3 ""\nCopyright4 ""\nCopyright5 ""\nCopyright6 ""\n',
+             binary_stdout=True),
+        Case("a truncated table", [b"t.DAT"], files={b"t.DAT": table(b"a", b"b")[:-1]},
+             stdout=with_path(MALFORMED_TABLE, b"t.DAT"), status=1),
+        Case("bytes after the eighth record", [b"t.DAT"],
+             files={b"t.DAT": table(*[b"v"] * 8) + b"\0"},
+             stdout=with_path(MALFORMED_TABLE, b"t.DAT"), status=1),
+        Case("a value with a double quote", [b"t.DAT"],
+             files={b"t.DAT": table(b"a", b'say "hi"', b"", b"", b"", b"", b"", b"")},
+             stdout=with_path(QUOTE_IN_VALUE, b"t.DAT"), status=1),
+        Case("keys naming each other", [b"t.DAT"],
+             files={b"t.DAT": table(b"a", b"b", b"Copyright2", b"Copyright1", b"", b"", b"", b"")},
+             stdout=with_path(KEYS_IN_EACH_OTHER, b"t.DAT"), status=1),
+        Case("table does not exist", [b"none.DAT"], stdout=with_path(NOT_OPENED, b"none.DAT"),
+             status=1),
+        Case("table is a directory", [b"d.DAT"], files={b"d.DAT": DIRECTORY},
+             stdout=with_path(NOT_OPENED, b"d.DAT"), status=1),
+        Case("no argument: the report, and no key wait", [], stdin="open pipe",
+             stdout=bad_arguments([platform.argv0]), status=1),
+        Case("stdout full", [b"t.DAT"], files={b"t.DAT": good_table}, stdout_to="full",
+             status=1, platforms=("posix",)),
     ]

@@ -10,6 +10,9 @@ NOT_OPENED = _sjis("ファイルを開けませんでした %s \n")
 NOT_READ = _sjis("ファイルを読み込めませんでした %s \n")
 NOT_WRITTEN = _sjis("ファイルに書き込めませんでした %s \n")
 MATCHING_QUOTE_MISSING = _sjis('対になる " が見つかりません \n')
+MALFORMED_TABLE = _sjis("文字列テーブルの形式が正しくありません %s \n")
+QUOTE_IN_VALUE = _sjis('値に " が含まれているため元に戻せません %s \n')
+KEYS_IN_EACH_OTHER = _sjis("キー名が互いの値に含まれているため元に戻せません %s \n")
 
 
 def missing(key):

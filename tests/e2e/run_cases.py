@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the end-to-end case table against the program that the given command starts.
 
-usage: run_cases.py --work-dir DIR [--platform posix|windows] [--case NAME] -- COMMAND...
+usage: run_cases.py --work-dir DIR [--tool convert|dump] [--platform posix|windows]
+                    [--case NAME] -- COMMAND...
 
 Each case gets a fresh directory; the program runs there, and the runner checks
 the exact stdout bytes, the exit status, and every file left in the directory.
@@ -258,7 +259,7 @@ def run_case(command, platform, case, work_dir, locale_dir):
         return ["the program did not finish"]
 
     expected_stdout = case.stdout
-    if not case.stdout_on_terminal:
+    if not case.stdout_on_terminal and not case.binary_stdout:
         expected_stdout = expected_stdout.replace(b"\n", platform.stdout_newline)
     if stdout != expected_stdout:
         problems.append(f"stdout\n    got      {stdout!r}\n    expected {expected_stdout!r}")
@@ -280,6 +281,8 @@ def main():
     parser.add_argument("--work-dir", required=True)
     parser.add_argument("--platform", choices=["posix", "windows"], default="posix")
     parser.add_argument("--argv0", help="argv[0] as the program sees it (default: COMMAND's last word)")
+    parser.add_argument("--tool", choices=["convert", "dump"], default="convert",
+                        help="which table of cases: strtbl's (convert) or strtbl-dump's")
     parser.add_argument("--case", action="append", help="run only the cases with this name")
     parser.add_argument("--locale-dir", help="LOCPATH for the runs: where extra locales were compiled")
     parser.add_argument("command", nargs="+")
@@ -300,7 +303,8 @@ def main():
     else:
         platform = Platform("posix", b"/", argv0, b"\n")
 
-    selected = [case for case in case_table.cases(platform)
+    table = case_table.convert_cases if options.tool == "convert" else case_table.dump_cases
+    selected = [case for case in table(platform)
                 if platform.name in case.platforms
                 and (not options.case or case.name in options.case)]
     os.makedirs(options.work_dir, exist_ok=True)
