@@ -1,6 +1,8 @@
 // The presence pass and the value passes over a source text.
 #include "scan/entries.h"
 
+#include <algorithm>
+
 namespace strtbl {
 
 // Message texts are Shift_JIS bytes, spelled as escapes so that the source
@@ -34,24 +36,23 @@ constexpr std::string_view kQuote = "\"";
 constexpr std::string_view kMessage2 = "Message2";
 constexpr std::int32_t kNotFound = -1;
 
-// Every key ends in a digit from this range (keys "...1" to "...6"). A byte
-// outside it cannot end an occurrence, so most of the text is ruled out by a
-// comparison the compiler turns into vector code.
-unsigned char LowestLastByte() {
+// Every key ends in a digit from one narrow range (keys "...1" to "...6"). A
+// byte outside it cannot end an occurrence, so most of the text is ruled out
+// by a comparison the compiler turns into vector code.
+struct LastByteRange {
+    unsigned char lowest;
+    unsigned char span;  // highest - lowest
+};
+
+LastByteRange KeyLastBytes() {
     unsigned char lowest = 0xff;
-    for (const EntryKey& entry : EntryKeys) {
-        const auto last = static_cast<unsigned char>(entry.key.back());
-        if (last < lowest) lowest = last;
-    }
-    return lowest;
-}
-unsigned char HighestLastByte() {
     unsigned char highest = 0;
     for (const EntryKey& entry : EntryKeys) {
         const auto last = static_cast<unsigned char>(entry.key.back());
-        if (last > highest) highest = last;
+        lowest = std::min(lowest, last);
+        highest = std::max(highest, last);
     }
-    return highest;
+    return {lowest, static_cast<unsigned char>(highest - lowest)};
 }
 
 // Records every key that ends at `end` and has not been seen before.
@@ -105,27 +106,26 @@ std::array<std::int32_t, kEntryCount> LocateEntryKeys(const SourceText& text) {
 
     const std::string_view bytes = text.bytes;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    static const unsigned char lowest = LowestLastByte();
-    static const auto span = static_cast<unsigned char>(HighestLastByte() - lowest);
+    static const LastByteRange lastBytes = KeyLastBytes();
+    // Copied into the lambda: through a char pointer the compiler could not
+    // prove that the range stays put, and would not vectorise.
+    const auto mayEndKey = [lowest = lastBytes.lowest, span = lastBytes.span](unsigned char byte) {
+        return static_cast<unsigned char>(byte - lowest) <= span;  // wraps below `lowest`
+    };
     constexpr std::size_t kBlock = 64;
 
     std::size_t blockStart = 0;
     for (; blockStart + kBlock <= bytes.size() && unseen > 0; blockStart += kBlock) {
-        unsigned char candidates = 0;
-        for (std::size_t i = 0; i < kBlock; ++i) {
-            candidates |= static_cast<unsigned char>(data[blockStart + i] - lowest) <= span;
-        }
-        if (candidates == 0) continue;
+        // No early exit and a byte-wide accumulator, so that this loop vectorises.
+        unsigned char anyCandidate = 0;
+        for (std::size_t i = 0; i < kBlock; ++i) anyCandidate |= mayEndKey(data[blockStart + i]);
+        if (anyCandidate == 0) continue;
         for (std::size_t i = blockStart; i < blockStart + kBlock; ++i) {
-            if (static_cast<unsigned char>(data[i] - lowest) <= span) {
-                RecordKeysEndingAt(bytes, i, positions, unseen);
-            }
+            if (mayEndKey(data[i])) RecordKeysEndingAt(bytes, i, positions, unseen);
         }
     }
     for (std::size_t i = blockStart; i < bytes.size() && unseen > 0; ++i) {
-        if (static_cast<unsigned char>(data[i] - lowest) <= span) {
-            RecordKeysEndingAt(bytes, i, positions, unseen);
-        }
+        if (mayEndKey(data[i])) RecordKeysEndingAt(bytes, i, positions, unseen);
     }
     return positions;
 }

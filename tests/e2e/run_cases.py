@@ -16,6 +16,7 @@ import signal
 import stat
 import subprocess
 import sys
+import tempfile
 import termios
 import threading
 import time
@@ -230,10 +231,41 @@ def run_concurrently(command, case, directory, environment):
     return b"".join(stdout for stdout, _ in results), case.status, problems
 
 
+def as_ordinary_user(case):
+    """True when the case must drop from root to an ordinary user to be real."""
+    return not case.writable and os.geteuid() == 0
+
+
+def place_for_ordinary_user(command):
+    """A world-readable place with a copy of the program, for a run as `nobody`.
+
+    The build tree may sit below a directory only root can enter.
+    """
+    place = tempfile.mkdtemp(prefix="strtbl-e2e-")
+    os.chmod(place, 0o755)
+    program = os.path.join(place, os.path.basename(command[-1]))
+    shutil.copy2(command[-1], program)
+    os.chmod(program, 0o755)
+    return place, command[:-1] + [program]
+
+
 def run_case(command, platform, case, work_dir, locale_dir):
+    place = None
+    if as_ordinary_user(case):
+        place, command = place_for_ordinary_user(command)
+        work_dir = place
+    try:
+        return run_case_in(command, platform, case, work_dir, locale_dir)
+    finally:
+        if place is not None:
+            shutil.rmtree(place, ignore_errors=True)
+
+
+def run_case_in(command, platform, case, work_dir, locale_dir):
     directory = os.path.join(work_dir, case.name.replace(" ", "_").replace("/", "_"))
     shutil.rmtree(directory, ignore_errors=True)
     os.makedirs(directory)
+    os.chmod(directory, 0o755)
     populate(directory, case.files)
     environment = {key: value for key, value in os.environ.items()
                    if not key.startswith("LC_") and key != "LANG"}
