@@ -50,12 +50,31 @@ bool WriteRecords(platform::PendingFile& file, const EntryValues& values,
     return flush();
 }
 
+// A new file beside the output: in the same directory, so that the final
+// rename never crosses a file system. A name left by an interrupted run is
+// stepped over.
+bool CreateBeside(const std::string& outputPath, platform::PendingFile& file,
+                  const platform::OutputFileSystem& fileSystem) {
+    const std::string prefix = outputPath + ".tmp-" + fileSystem.RunTag() + "-";
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = prefix + std::to_string(attempt);
+        switch (fileSystem.CreateNew(candidate, file)) {
+            case platform::CreateResult::Created:
+                file.temporaryPath = std::move(candidate);
+                return true;
+            case platform::CreateResult::AlreadyExists: continue;
+            case platform::CreateResult::Failed: return false;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 WriteResult WriteStringTable(const std::string& outputPath, const EntryValues& values,
                              const platform::OutputFileSystem& fileSystem) {
     platform::PendingFile file;
-    if (!fileSystem.CreateBeside(outputPath, file)) return WriteResult::NotOpened;
+    if (!CreateBeside(outputPath, file, fileSystem)) return WriteResult::NotOpened;
 
     const bool written = WriteRecords(file, values, fileSystem);
     // Close even after a failed write: the descriptor must not leak.

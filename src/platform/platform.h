@@ -32,12 +32,18 @@ struct PendingFile {
     int descriptor = -1;
 };
 
+enum class CreateResult { Created, AlreadyExists, Failed };
+
 // The primitives the table writer needs, as a table of functions so that
 // tests can make any one of them fail.
 struct OutputFileSystem {
-    // Creates a new, empty, uniquely named file in the directory of
-    // `finalPath`, with the permissions a plain create would give.
-    bool (*CreateBeside)(const std::string& finalPath, PendingFile& file);
+    // A tag that sets this run's temporary names apart from those of other
+    // runs, also concurrent ones (the process id and the time).
+    std::string (*RunTag)();
+    // Creates `path` as a new, empty file, never opening one that already
+    // exists, with the permissions a plain create would give. Sets the
+    // descriptor of `file`.
+    CreateResult (*CreateNew)(const std::string& path, PendingFile& file);
     // Writes all `count` bytes; false on any short or failed write.
     bool (*Write)(PendingFile& file, const char* bytes, std::size_t count);
     // Pushes the bytes to stable storage and closes; false when either fails.

@@ -83,26 +83,18 @@ ReadResult ReadWholeFile(const std::string& path, std::int64_t maxBytes, std::st
 
 namespace {
 
-bool CreateBeside(const std::string& finalPath, PendingFile& file) {
-    // The suffix keeps the temporary file in the output's own directory, so
-    // that the final rename never crosses a file system. The process id keeps
-    // concurrent runs apart; the attempt counter and clock handle leftovers.
+std::string RunTag() {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = finalPath + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                std::to_string(now.tv_nsec) + "-" + std::to_string(attempt);
-        // 0666 less the umask: the permissions a plain create would give.
-        const int descriptor =
-            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0) {
-            file.temporaryPath = std::move(candidate);
-            file.descriptor = descriptor;
-            return true;
-        }
-        if (errno != EEXIST) return false;
-    }
-    return false;
+    return std::to_string(::getpid()) + "-" + std::to_string(now.tv_nsec);
+}
+
+CreateResult CreateNew(const std::string& path, PendingFile& file) {
+    // 0666 less the umask: the permissions a plain create would give.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) return errno == EEXIST ? CreateResult::AlreadyExists : CreateResult::Failed;
+    file.descriptor = descriptor;
+    return CreateResult::Created;
 }
 
 bool Write(PendingFile& file, const char* bytes, std::size_t count) {
@@ -138,7 +130,7 @@ void Discard(PendingFile& file) {
     ::unlink(file.temporaryPath.c_str());
 }
 
-const OutputFileSystem kHostOutputFileSystem{CreateBeside, Write, Close, Replace, Discard};
+const OutputFileSystem kHostOutputFileSystem{RunTag, CreateNew, Write, Close, Replace, Discard};
 
 }  // namespace
 

@@ -90,26 +90,19 @@ ReadResult ReadWholeFile(const std::string& path, std::int64_t maxBytes, std::st
 
 namespace {
 
-bool CreateBeside(const std::string& finalPath, PendingFile& file) {
-    // Beside the output, so that MoveFileExA replaces it within one volume.
-    // The process id keeps concurrent runs apart; the tick count and the
-    // attempt counter step past leftovers.
-    const unsigned long long tick = GetTickCount64();
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = finalPath + ".tmp-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                std::to_string(tick) + "-" + std::to_string(attempt);
-        int descriptor = -1;
-        const errno_t error =
-            _sopen_s(&descriptor, candidate.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                     _SH_DENYWR, _S_IREAD | _S_IWRITE);
-        if (error == 0) {
-            file.temporaryPath = std::move(candidate);
-            file.descriptor = descriptor;
-            return true;
-        }
-        if (error != EEXIST) return false;
-    }
-    return false;
+std::string RunTag() {
+    return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
+}
+
+CreateResult CreateNew(const std::string& path, PendingFile& file) {
+    // Others may read the file but not write it while it is being filled.
+    int descriptor = -1;
+    const errno_t error = _sopen_s(&descriptor, path.c_str(),
+                                   _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYWR,
+                                   _S_IREAD | _S_IWRITE);
+    if (error != 0) return error == EEXIST ? CreateResult::AlreadyExists : CreateResult::Failed;
+    file.descriptor = descriptor;
+    return CreateResult::Created;
 }
 
 bool Write(PendingFile& file, const char* bytes, std::size_t count) {
@@ -144,7 +137,7 @@ void Discard(PendingFile& file) {
     DeleteFileA(file.temporaryPath.c_str());
 }
 
-const OutputFileSystem kHostOutputFileSystem{CreateBeside, Write, Close, Replace, Discard};
+const OutputFileSystem kHostOutputFileSystem{RunTag, CreateNew, Write, Close, Replace, Discard};
 
 }  // namespace
 

@@ -77,14 +77,20 @@ TEST_F(PosixPlatform, AnOversizedSourceIsRefusedWithoutReadingIt) {
     EXPECT_EQ(LoadSourceText(sparse, source), LoadResult::NotRead);
 }
 
-TEST_F(PosixPlatform, NewTablesGetThePlainCreatePermissions) {
+TEST_F(PosixPlatform, NewFilesGetThePlainCreatePermissionsAndNeverReuseAName) {
     const mode_t previous = ::umask(022);
+    const std::string temporary = PathOf("t.DAT.tmp");
     const std::string target = PathOf("t.DAT");
     const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
     platform::PendingFile file;
-    ASSERT_TRUE(fileSystem.CreateBeside(target, file));
+    const platform::CreateResult created = fileSystem.CreateNew(temporary, file);
     ::umask(previous);
-    EXPECT_EQ(file.temporaryPath.rfind(target, 0), 0u) << "created beside the target";
+    ASSERT_EQ(created, platform::CreateResult::Created);
+    file.temporaryPath = temporary;
+    platform::PendingFile again;
+    EXPECT_EQ(fileSystem.CreateNew(temporary, again), platform::CreateResult::AlreadyExists);
+    EXPECT_EQ(fileSystem.CreateNew(PathOf("missing/t.DAT"), again), platform::CreateResult::Failed);
+
     EXPECT_TRUE(fileSystem.Write(file, "ab", 2));
     EXPECT_TRUE(fileSystem.Close(file));
     ASSERT_TRUE(fileSystem.Replace(file, target));
@@ -92,6 +98,7 @@ TEST_F(PosixPlatform, NewTablesGetThePlainCreatePermissions) {
     ASSERT_EQ(::stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0644u);
     EXPECT_EQ(status.st_size, 2);
+    EXPECT_NE(::access(temporary.c_str(), F_OK), 0) << "the temporary name is gone";
 }
 
 }  // namespace

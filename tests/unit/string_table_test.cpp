@@ -43,8 +43,11 @@ enum class Step { None, Create, FirstWrite, ThirdWrite, Close, Replace };
 
 struct FakeDisk {
     Step failAt = Step::None;
+    int takenNames = 0;  // names already in use, as left by interrupted runs
+    std::vector<std::string> triedNames;
     int writes = 0;
     std::string pending;
+    std::string pendingPath;
     std::string finalContents = "old table";
     bool pendingExists = false;
     bool closed = false;
@@ -52,12 +55,17 @@ struct FakeDisk {
 FakeDisk* disk = nullptr;
 
 const platform::OutputFileSystem kFakeFileSystem{
-    [](const std::string& finalPath, platform::PendingFile& file) {
-        if (disk->failAt == Step::Create) return false;
-        file.temporaryPath = finalPath + ".tmp";
+    [] { return std::string("tag"); },
+    [](const std::string& path, platform::PendingFile& file) {
+        disk->triedNames.push_back(path);
+        if (disk->failAt == Step::Create) return platform::CreateResult::Failed;
+        if (static_cast<int>(disk->triedNames.size()) <= disk->takenNames) {
+            return platform::CreateResult::AlreadyExists;
+        }
         file.descriptor = 3;
+        disk->pendingPath = path;
         disk->pendingExists = true;
-        return true;
+        return platform::CreateResult::Created;
     },
     [](platform::PendingFile&, const char* bytes, std::size_t count) {
         ++disk->writes;
@@ -73,13 +81,15 @@ const platform::OutputFileSystem kFakeFileSystem{
         disk->closed = true;
         return disk->failAt != Step::Close;
     },
-    [](const platform::PendingFile&, const std::string&) {
-        if (disk->failAt == Step::Replace) return false;
+    [](const platform::PendingFile& file, const std::string&) {
+        if (disk->failAt == Step::Replace || file.temporaryPath != disk->pendingPath) return false;
         disk->finalContents = disk->pending;
         disk->pendingExists = false;
         return true;
     },
-    [](platform::PendingFile&) { disk->pendingExists = false; },
+    [](platform::PendingFile& file) {
+        if (file.temporaryPath == disk->pendingPath) disk->pendingExists = false;
+    },
 };
 
 // One value too large to be gathered with the others, so that the table
@@ -104,6 +114,25 @@ TEST(WriteStringTable, WritesEightRecordsAndReplacesTheOutput) {
     EXPECT_EQ(Hex(fake.finalContents), Hex(SampleTable()));
     EXPECT_TRUE(fake.closed);
     EXPECT_FALSE(fake.pendingExists);
+}
+
+TEST(WriteStringTable, TheTemporaryFileStandsBesideTheOutputUnderAFreeName) {
+    FakeDisk fake;
+    fake.takenNames = 2;
+    disk = &fake;
+    EXPECT_EQ(WriteStringTable("dir/out.DAT", SampleValues(), kFakeFileSystem), WriteResult::Written);
+    EXPECT_EQ(fake.triedNames, (std::vector<std::string>{"dir/out.DAT.tmp-tag-0", "dir/out.DAT.tmp-tag-1",
+                                                         "dir/out.DAT.tmp-tag-2"}));
+    EXPECT_EQ(Hex(fake.finalContents), Hex(SampleTable()));
+}
+
+TEST(WriteStringTable, GivesUpWhenEveryNameIsTaken) {
+    FakeDisk fake;
+    fake.takenNames = 1000;
+    disk = &fake;
+    EXPECT_EQ(WriteStringTable("out.DAT", SampleValues(), kFakeFileSystem), WriteResult::NotOpened);
+    EXPECT_EQ(fake.finalContents, "old table");
+    EXPECT_EQ(fake.writes, 0);
 }
 
 TEST(WriteStringTable, EightEmptyValuesGiveThirtyTwoZeroBytes) {

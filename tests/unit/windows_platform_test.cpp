@@ -87,9 +87,10 @@ TEST_F(WindowsPlatform, AReplacementTakesThePlaceOfAnExistingFile) {
     MakeFile(target, "old contents");
     const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
     platform::PendingFile file;
-    ASSERT_TRUE(fileSystem.CreateBeside(target, file));
-    created_.push_back(file.temporaryPath);
-    EXPECT_EQ(file.temporaryPath.rfind(target, 0), 0u) << "created beside the target";
+    file.temporaryPath = PathOf("t.DAT.tmp");
+    ASSERT_EQ(fileSystem.CreateNew(file.temporaryPath, file), platform::CreateResult::Created);
+    platform::PendingFile again;
+    EXPECT_EQ(fileSystem.CreateNew(file.temporaryPath, again), platform::CreateResult::AlreadyExists);
     // Binary: an LF stays one byte.
     EXPECT_TRUE(fileSystem.Write(file, "a\nb", 3));
     EXPECT_TRUE(fileSystem.Close(file));
@@ -103,7 +104,8 @@ TEST_F(WindowsPlatform, ADirectoryAtTheOutputPathIsNotReplaced) {
     ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
     const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
     platform::PendingFile file;
-    ASSERT_TRUE(fileSystem.CreateBeside(target, file));
+    file.temporaryPath = PathOf("d.DAT.tmp");
+    ASSERT_EQ(fileSystem.CreateNew(file.temporaryPath, file), platform::CreateResult::Created);
     EXPECT_TRUE(fileSystem.Close(file));
     EXPECT_FALSE(fileSystem.Replace(file, target));
     fileSystem.Discard(file);
