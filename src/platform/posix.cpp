@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
-#include <cstring>
+#include <algorithm>
 #include <ctime>
 #include <new>
 
