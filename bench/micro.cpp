@@ -1,4 +1,4 @@
-// Micro-benchmarks of loading, the forward search and extraction over generated sources.
+// Micro-benchmarks of the streaming extraction and of loading, over generated sources of each shape.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -14,8 +14,15 @@ namespace {
 
 constexpr std::size_t kFillerBytes = 16 << 20;
 
+std::string Repeat(const std::string& unit) {
+    std::string text;
+    text.reserve(kFillerBytes + unit.size());
+    while (text.size() < kFillerBytes) text += unit;
+    return text;
+}
+
 // Near misses of every key, in CR LF lines.
-std::string Filler() {
+std::string NearMisses() {
     static const char* const words[] = {"Messag", "Message9", "Copyright0", "Copyright", "lorem"};
     std::mt19937 random(1);
     std::string text;
@@ -29,25 +36,52 @@ std::string Filler() {
     return text;
 }
 
-std::string Entries(bool withMessage1) {
+std::string Entries(std::size_t first) {
     std::string text;
-    for (std::size_t index = withMessage1 ? 0 : 1; index < strtbl::kEntryCount; ++index) {
-        text += std::string(strtbl::EntryKeys[index].key) + " = \"value\"\r\n";
+    for (std::size_t index = first; index < strtbl::kEntryCount; ++index) {
+        text += std::string(strtbl::EntryKeys[index]) + " = \"value\"\r\n";
     }
     return text;
 }
 
 const std::string& Large() {
-    static const std::string text = Filler() + Entries(true);
+    static const std::string text = NearMisses() + Entries(0);
     return text;
 }
 const std::string& Spread() {
-    static const std::string text = "Message1 = \"first\"\r\n" + Filler() + Entries(false);
+    static const std::string text = "Message1 = \"first\"\r\n" + NearMisses() + Entries(1);
+    return text;
+}
+const std::string& Digits() {
+    static const std::string text = Repeat("1234561234 Message Copyright ") + Entries(0);
+    return text;
+}
+// Every other byte ends a candidate pair that is no key.
+const std::string& Pairs() {
+    static const std::string text = Repeat("e1t2e3t6") + Entries(0);
+    return text;
+}
+const std::string& QuoteDense() {
+    static const std::string text = Repeat("\"a\" \"b\" ") + Entries(0);
+    return text;
+}
+const std::string& CrLfValue() {
+    static const std::string text = "Message1 \"" + Repeat("ab\r\n") + "\" Message2 " + Entries(1);
     return text;
 }
 
-void SetBytes(benchmark::State& state, std::size_t bytes) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+void BM_Scan(benchmark::State& state, const std::string& (*input)()) {
+    const std::string& text = input();
+    for (auto _ : state) {
+        strtbl::EntryScanner scanner;
+        for (std::size_t offset = 0; offset < text.size(); offset += strtbl::kSourceChunkBytes) {
+            scanner.Feed(std::string_view(text).substr(offset, strtbl::kSourceChunkBytes));
+        }
+        strtbl::ScannedValues values;
+        if (!scanner.Finish(values).Succeeded()) state.SkipWithError("not extracted");
+        benchmark::DoNotOptimize(values.distinct.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
 void BM_LoadSourceText(benchmark::State& state) {
@@ -56,55 +90,20 @@ void BM_LoadSourceText(benchmark::State& state) {
     std::fwrite(Large().data(), 1, Large().size(), file);
     std::fclose(file);
     for (auto _ : state) {
-        strtbl::SourceText source;
-        benchmark::DoNotOptimize(strtbl::LoadSourceText(path, source));
+        strtbl::EntryScanner scanner;
+        benchmark::DoNotOptimize(strtbl::LoadSourceText(path, scanner));
     }
     std::remove(path.c_str());
-    SetBytes(state, Large().size());
-}
-
-void BM_TranslateLineEnds(benchmark::State& state) {
-    for (auto _ : state) {
-        std::string bytes = Large();
-        strtbl::TranslateLineEnds(bytes);
-        benchmark::DoNotOptimize(bytes.data());
-    }
-    SetBytes(state, Large().size());
-}
-
-void BM_FindForward(benchmark::State& state) {
-    const strtbl::SourceText text{Large()};
-    for (auto _ : state) {
-        std::int32_t cursor = 0;
-        benchmark::DoNotOptimize(strtbl::FindForward(cursor, "Copyright6", text));
-        benchmark::DoNotOptimize(cursor);
-    }
-    SetBytes(state, Large().size());
-}
-
-void BM_LocateEntryKeys(benchmark::State& state) {
-    const strtbl::SourceText text{Large()};
-    for (auto _ : state) benchmark::DoNotOptimize(strtbl::LocateEntryKeys(text));
-    SetBytes(state, Large().size());
-}
-
-void BM_ExtractEntries(benchmark::State& state, const std::string& (*input)()) {
-    const strtbl::SourceText text{input()};
-    for (auto _ : state) {
-        strtbl::EntryValues values;
-        std::string_view message;
-        if (!strtbl::ExtractEntries(text, values, message)) state.SkipWithError("not extracted");
-        benchmark::DoNotOptimize(values.data());
-    }
-    SetBytes(state, input().size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Large().size()));
 }
 
 }  // namespace
 
 BENCHMARK(BM_LoadSourceText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TranslateLineEnds)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindForward)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LocateEntryKeys)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ExtractEntries, large, Large)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ExtractEntries, spread, Spread)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scan, large, Large)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scan, spread, Spread)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scan, digits, Digits)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scan, pairs, Pairs)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scan, quote_dense, QuoteDense)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scan, crlf_value, CrLfValue)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

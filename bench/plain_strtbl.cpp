@@ -1,5 +1,5 @@
-// The converter with the plain search of the written algorithm: every key's
-// searches start again at offset 0 and compare at every position. Kept for
+// The converter with the plain search of the written algorithm: the whole source in memory, and
+// every key's searches start again at offset 0 and compare at every position. Kept for
 // comparison only; it shares the model that the differential fuzz target uses.
 #include <string>
 #include <string_view>
@@ -15,11 +15,15 @@ int main(int argc, char* argv[]) {
     const std::string sourcePath = argv[1];
     const std::string outputPath =
         strtbl::MakeOutputPath(sourcePath, strtbl::platform::HostPathRules());
-    strtbl::SourceText source;
-    if (strtbl::LoadSourceText(sourcePath, source) != strtbl::LoadResult::Loaded) return 1;
-    const reference::Outcome outcome = reference::Extract(reference::TranslateLineEnds(source.bytes));
+    std::string source;
+    if (strtbl::ReadInChunks(sourcePath, strtbl::kMaxSourceBytes, strtbl::kSourceChunkBytes,
+                             [&source](std::string_view chunk) { source += chunk; }) !=
+        strtbl::LoadResult::Loaded) {
+        return 1;
+    }
+    const reference::Outcome outcome = reference::Extract(reference::TranslateLineEnds(source));
     if (outcome.fault != reference::Fault::None) return 1;
     strtbl::EntryValues values;
     for (std::size_t i = 0; i < strtbl::kEntryCount; ++i) values[i] = outcome.values[i];
-    return strtbl::WriteStringTable(outputPath, values) == strtbl::WriteResult::Written ? 0 : 1;
+    return strtbl::WriteStringTable(outputPath, strtbl::PiecesOf(values)) == strtbl::WriteResult::Written ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 // strtbl-dump TABLE: prints a source text that strtbl converts back into the same table.
+#include <exception>
 #include <string>
+#include <string_view>
 
 #include "dump/source_layout.h"
 #include "output/string_table.h"
@@ -26,21 +28,14 @@ int Fail(std::string_view message, const std::string& path) {
     return 1;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        strtbl::PrintArgumentReport(argc, argv);
-        return 1;
-    }
-    const std::string tablePath = argv[1];
-
+int Dump(const std::string& tablePath) {
     std::string table;
     // No table this large can come from a source the converter accepts.
-    switch (strtbl::platform::ReadWholeFile(tablePath, strtbl::kMaxSourceBytes, table)) {
-        case strtbl::platform::ReadResult::Read: break;
-        case strtbl::platform::ReadResult::NotOpened: return Fail(strtbl::kNotOpenedMessage, tablePath);
-        case strtbl::platform::ReadResult::NotRead: return Fail(strtbl::kNotReadMessage, tablePath);
+    switch (strtbl::ReadInChunks(tablePath, strtbl::kMaxSourceBytes, strtbl::kSourceChunkBytes,
+                                 [&table](std::string_view chunk) { table += chunk; })) {
+        case strtbl::LoadResult::Loaded: break;
+        case strtbl::LoadResult::NotOpened: return Fail(strtbl::kNotOpenedMessage, tablePath);
+        case strtbl::LoadResult::NotRead: return Fail(strtbl::kNotReadMessage, tablePath);
     }
     strtbl::EntryValues values;
     if (!strtbl::ReadStringTable(table, values)) return Fail(strtbl::kMalformedTableMessage, tablePath);
@@ -54,4 +49,21 @@ int main(int argc, char* argv[]) {
     strtbl::platform::UseBinaryStandardOutput();
     strtbl::platform::WriteRawBytes(source);
     return strtbl::platform::FinishStandardOutput() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        strtbl::PrintArgumentReport(argc, argv);
+        return 1;
+    }
+    const std::string tablePath = argv[1];
+    try {
+        return Dump(tablePath);
+    } catch (const std::exception&) {
+        // The table is held whole, with its values and the laid-out text: no
+        // memory for them is a table that could not be read.
+        return Fail(strtbl::kNotReadMessage, tablePath);
+    }
 }

@@ -16,7 +16,7 @@ bool OrderEntries(const EntryValues& values, std::array<std::size_t, kEntryCount
     std::array<std::array<bool, kEntryCount>, kEntryCount> mustFollow{};
     for (std::size_t i = 0; i < kEntryCount; ++i) {
         for (std::size_t j = 0; j < kEntryCount; ++j) {
-            mustFollow[i][j] = i != j && values[i].find(EntryKeys[j].key) != std::string::npos;
+            mustFollow[i][j] = i != j && values[i].find(EntryKeys[j]) != std::string::npos;
         }
     }
     std::array<bool, kEntryCount> placed{};
@@ -53,7 +53,7 @@ LayoutResult MakeSourceForTable(const EntryValues& values, std::string& source) 
     std::string text;
     std::size_t message1End = 0;
     for (const std::size_t index : order) {
-        text += EntryKeys[index].key;
+        text += EntryKeys[index];
         text += " \"";
         text += values[index];
         text += "\"\n";
@@ -66,8 +66,7 @@ LayoutResult MakeSourceForTable(const EntryValues& values, std::string& source) 
 
     // Never give out a source that converts differently.
     EntryValues converted;
-    std::string_view failureMessage;
-    if (!ExtractEntries(SourceText{text}, converted, failureMessage) || converted != values) {
+    if (!ExtractEntries(text, converted).Succeeded() || converted != values) {
         return LayoutResult::NotReproduced;
     }
     source = std::move(text);

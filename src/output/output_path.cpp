@@ -25,12 +25,6 @@ std::string_view::size_type FindLastOf(std::string_view path, std::string_view w
 
 }  // namespace
 
-PathRules PosixPathRules() { return PathRules{"/", '/', nullptr}; }
-
-PathRules WindowsPathRules(bool (*isLeadByte)(unsigned char byte)) {
-    return PathRules{"\\/", '\\', isLeadByte};
-}
-
 bool IsShiftJisLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }

@@ -4,22 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/path_rules.h"
+
 namespace strtbl {
-
-// How one platform spells paths. All work is on bytes: no encoding is decoded.
-struct PathRules {
-    std::string_view separators;  // every byte that ends a directory name
-    char joiningSeparator;        // put between the directory and the file name
-    // True for the first byte of a double-byte character, whose second byte
-    // may look like a separator (0x5C in Shift_JIS) but never is one.
-    // Null for single-byte code pages.
-    bool (*isLeadByte)(unsigned char byte);
-};
-
-// '/' alone separates; a backslash is an ordinary byte of a file name.
-PathRules PosixPathRules();
-// '\' and '/' separate, '\' joins; `isLeadByte` comes from the code page.
-PathRules WindowsPathRules(bool (*isLeadByte)(unsigned char byte));
 
 // Lead bytes of Shift_JIS (code page 932): 0x81-0x9F and 0xE0-0xFC.
 bool IsShiftJisLeadByte(unsigned char byte);

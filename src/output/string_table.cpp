@@ -1,6 +1,8 @@
 // Writing the string table through a temporary file, so a failed run never leaves a torn table.
 #include "output/string_table.h"
 
+#include <exception>
+
 namespace strtbl {
 
 std::array<char, 4> EncodeRecordLength(std::uint32_t length) {
@@ -29,22 +31,26 @@ namespace {
 // a large value goes straight from its own buffer.
 constexpr std::size_t kGatherLimit = 64 * 1024;
 
-bool WriteRecords(platform::PendingFile& file, const EntryValues& values,
+bool WriteRecords(platform::PendingFile& file, const RecordPieces& records,
                   const platform::OutputFileSystem& fileSystem) {
     std::string gathered;
+    gathered.reserve(kGatherLimit);
     const auto flush = [&] {
         const bool written = gathered.empty() || fileSystem.Write(file, gathered.data(), gathered.size());
         gathered.clear();
         return written;
     };
-    for (const std::string& value : values) {
-        // Values come from a source of at most 2^31 - 1 bytes, so the count fits.
-        const auto length = EncodeRecordLength(static_cast<std::uint32_t>(value.size()));
+    for (const std::vector<std::string_view>& pieces : records) {
+        std::size_t size = 0;
+        for (const std::string_view piece : pieces) size += piece.size();
+        const auto length = EncodeRecordLength(static_cast<std::uint32_t>(size));
         gathered.append(length.data(), length.size());
-        if (gathered.size() + value.size() <= kGatherLimit) {
-            gathered += value;
-        } else if (!flush() || !fileSystem.Write(file, value.data(), value.size())) {
-            return false;
+        for (const std::string_view piece : pieces) {
+            if (gathered.size() + piece.size() <= kGatherLimit) {
+                gathered += piece;
+            } else if (!flush() || !fileSystem.Write(file, piece.data(), piece.size())) {
+                return false;
+            }
         }
     }
     return flush();
@@ -71,12 +77,35 @@ bool CreateBeside(const std::string& outputPath, platform::PendingFile& file,
 
 }  // namespace
 
-WriteResult WriteStringTable(const std::string& outputPath, const EntryValues& values,
+RecordPieces PiecesOf(const EntryValues& values) {
+    RecordPieces records;
+    for (std::size_t key = 0; key < kEntryCount; ++key) records[key].push_back(values[key]);
+    return records;
+}
+
+RecordPieces PiecesOf(const ScannedValues& values) {
+    RecordPieces records;
+    for (std::size_t key = 0; key < kEntryCount; ++key) records[key] = values[key].Pieces();
+    return records;
+}
+
+WriteResult WriteStringTable(const std::string& outputPath, const RecordPieces& records,
                              const platform::OutputFileSystem& fileSystem) {
     platform::PendingFile file;
-    if (!CreateBeside(outputPath, file, fileSystem)) return WriteResult::NotOpened;
+    bool created = false;
+    try {
+        created = CreateBeside(outputPath, file, fileSystem);
+    } catch (const std::exception&) {  // no memory for the temporary name
+        return WriteResult::NotWritten;
+    }
+    if (!created) return WriteResult::NotOpened;
 
-    const bool written = WriteRecords(file, values, fileSystem);
+    bool written = false;
+    try {
+        written = WriteRecords(file, records, fileSystem);
+    } catch (const std::exception&) {  // no memory to gather records: the file is discarded below
+        written = false;
+    }
     // Close even after a failed write: the descriptor must not leak.
     const bool closed = fileSystem.Close(file);
     if (!written || !closed) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "scan/entries.h"
@@ -19,6 +20,13 @@ std::array<char, 4> EncodeRecordLength(std::uint32_t length);
 // what remains, nothing after the eighth. False for anything else.
 bool ReadStringTable(std::string_view table, EntryValues& values);
 
+// Each record's value as the pieces it is held in, in `EntryKeys` order.
+// Pieces only point at bytes: several records may point at the same ones.
+using RecordPieces = std::array<std::vector<std::string_view>, kEntryCount>;
+
+RecordPieces PiecesOf(const EntryValues& values);
+RecordPieces PiecesOf(const ScannedValues& values);
+
 enum class WriteResult {
     Written,     // the complete table stands at the output path
     NotOpened,   // no temporary file could be made, or it could not replace the output path
@@ -27,8 +35,10 @@ enum class WriteResult {
 
 // Writes the eight records, in `EntryKeys` order, to a new file beside
 // `outputPath` and then replaces `outputPath` with it. After any failure the
-// temporary file is gone and whatever stood at `outputPath` is unchanged.
-WriteResult WriteStringTable(const std::string& outputPath, const EntryValues& values,
+// temporary file is gone and whatever stood at `outputPath` is unchanged; no
+// memory is too little to keep that promise (a failed allocation is NotWritten).
+// Each value comes from a source of at most 2^31 - 1 bytes, so its length fits.
+WriteResult WriteStringTable(const std::string& outputPath, const RecordPieces& records,
                              const platform::OutputFileSystem& fileSystem =
                                  platform::HostOutputFileSystem());
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/output_path.h"
+#include "platform/path_rules.h"
 
 namespace strtbl::platform {
 
@@ -14,16 +14,30 @@ namespace strtbl::platform {
 // the output path, and how double-byte characters are recognised.
 PathRules HostPathRules();
 
-enum class ReadResult {
-    Read,       // every byte of the file is in `bytes`
-    NotOpened,  // missing, unreadable, or not a file (a directory, say)
-    NotRead,    // a read error, more than `maxBytes`, or no memory
+// A file open for reading, in binary: no byte is translated or dropped.
+struct InputFile {
+    int descriptor = -1;
 };
 
-// Reads the whole file at `path` in binary, to its end (so a pipe or FIFO
-// serves as well as a regular file). A regular file known to be larger than
-// `maxBytes` is refused before any of it is read. `bytes` is replaced on success.
-ReadResult ReadWholeFile(const std::string& path, std::int64_t maxBytes, std::string& bytes);
+enum class OpenResult {
+    Opened,
+    NotOpened,  // missing, unreadable, or not a file (a directory, say)
+    NotRead,    // a regular file larger than the limit, or its size unknown
+};
+
+// The primitives of reading a source, as a table of functions so that tests
+// can make any one of them fail.
+struct InputFileSystem {
+    // Opens `path`. A regular file known to be larger than `maxBytes` is
+    // refused here, before any of it is read.
+    OpenResult (*Open)(const std::string& path, std::int64_t maxBytes, InputFile& file);
+    // Reads up to `capacity` bytes: the count, 0 at the end of the file, or
+    // -1 for a read error. An interrupted read is retried.
+    std::int64_t (*Read)(InputFile& file, char* buffer, std::size_t capacity);
+    void (*Close)(InputFile& file);
+};
+
+const InputFileSystem& HostInputFileSystem();
 
 // An output file under construction: a new temporary file beside its final
 // name, replaced into place only once it is complete.
@@ -46,8 +60,10 @@ struct OutputFileSystem {
     CreateResult (*CreateNew)(const std::string& path, PendingFile& file);
     // Writes all `count` bytes; false on any short or failed write.
     bool (*Write)(PendingFile& file, const char* bytes, std::size_t count);
-    // Pushes the bytes to stable storage and closes; false when either fails.
-    // The descriptor is closed on return either way.
+    // Closes, reporting any write error the system delayed until then; false
+    // when it fails. The descriptor is closed on return either way. Nothing
+    // is synced to stable storage: like a compiler's output, a table is
+    // rebuilt after a power loss rather than made durable on every run.
     bool (*Close)(PendingFile& file);
     // Atomically puts the temporary file in place of `finalPath`.
     bool (*Replace)(const PendingFile& file, const std::string& finalPath);

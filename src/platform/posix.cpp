@@ -9,9 +9,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
-#include <algorithm>
 #include <ctime>
-#include <new>
 
 #include "platform/platform.h"
 
@@ -23,61 +21,45 @@ PathRules HostPathRules() { return PosixPathRules(); }
 
 namespace {
 
-// Closes the descriptor however the read ends.
-struct DescriptorCloser {
-    int descriptor;
-    ~DescriptorCloser() { ::close(descriptor); }
-};
-
-ReadResult ReadToEnd(int descriptor, const struct stat& status, std::int64_t maxBytes,
-                     std::string& bytes) {
-    // A regular file's size is known: allocate once and, when it did not
-    // grow meanwhile, finish with one read past the end that returns 0.
-    // Pipes and FIFOs start small and double.
-    std::size_t capacity = S_ISREG(status.st_mode)
-                               ? static_cast<std::size_t>(status.st_size) + 1
-                               : std::size_t{64 * 1024};
-    std::string buffer;
-    buffer.resize(capacity);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == capacity) {
-            if (static_cast<std::int64_t>(filled) > maxBytes) return ReadResult::NotRead;
-            capacity = std::min<std::size_t>(capacity * 2, static_cast<std::size_t>(maxBytes) + 1);
-            buffer.resize(capacity);
-        }
-        const ssize_t got = ::read(descriptor, buffer.data() + filled, capacity - filled);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return ReadResult::NotRead;
-        }
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
+OpenResult OpenInput(const std::string& path, std::int64_t maxBytes, InputFile& file) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return OpenResult::NotOpened;
+    struct stat status;
+    OpenResult result = OpenResult::Opened;
+    if (::fstat(descriptor, &status) != 0) {
+        result = OpenResult::NotRead;
+    } else if (S_ISDIR(status.st_mode)) {
+        result = OpenResult::NotOpened;
+    } else if (S_ISREG(status.st_mode) && status.st_size > maxBytes) {
+        result = OpenResult::NotRead;  // refused before any of it is read
     }
-    if (static_cast<std::int64_t>(filled) > maxBytes) return ReadResult::NotRead;
-    buffer.resize(filled);
-    bytes.swap(buffer);
-    return ReadResult::Read;
+    if (result != OpenResult::Opened) {
+        ::close(descriptor);
+        return result;
+    }
+    file.descriptor = descriptor;
+    return OpenResult::Opened;
 }
+
+std::int64_t ReadInput(InputFile& file, char* buffer, std::size_t capacity) {
+    for (;;) {
+        const ssize_t got = ::read(file.descriptor, buffer, capacity);
+        if (got >= 0) return static_cast<std::int64_t>(got);
+        if (errno != EINTR) return -1;
+    }
+}
+
+void CloseInput(InputFile& file) {
+    // A read-only descriptor has nothing left to report on close.
+    ::close(file.descriptor);
+    file.descriptor = -1;
+}
+
+const InputFileSystem kHostInputFileSystem{OpenInput, ReadInput, CloseInput};
 
 }  // namespace
 
-ReadResult ReadWholeFile(const std::string& path, std::int64_t maxBytes, std::string& bytes) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return ReadResult::NotOpened;
-    const DescriptorCloser closer{descriptor};
-
-    struct stat status;
-    if (::fstat(descriptor, &status) != 0) return ReadResult::NotRead;
-    if (S_ISDIR(status.st_mode)) return ReadResult::NotOpened;
-    // Refuse an oversized file before reading any of it.
-    if (S_ISREG(status.st_mode) && status.st_size > maxBytes) return ReadResult::NotRead;
-    try {
-        return ReadToEnd(descriptor, status, maxBytes, bytes);
-    } catch (const std::bad_alloc&) {
-        return ReadResult::NotRead;
-    }
-}
+const InputFileSystem& HostInputFileSystem() { return kHostInputFileSystem; }
 
 // ---- Writing the table --------------------------------------------------
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <new>
 
 #include "platform/platform.h"
 
@@ -30,61 +29,47 @@ PathRules HostPathRules() { return WindowsPathRules(IsAnsiLeadByte); }
 
 namespace {
 
-ReadResult ReadToEnd(std::FILE* file, std::int64_t knownSize, std::int64_t maxBytes,
-                     std::string& bytes) {
-    // One read past the known size returns 0 and ends the loop; a file that
-    // grows meanwhile makes the buffer double.
-    std::size_t capacity = static_cast<std::size_t>(knownSize) + 1;
-    std::string buffer;
-    buffer.resize(capacity);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == capacity) {
-            if (static_cast<std::int64_t>(filled) > maxBytes) return ReadResult::NotRead;
-            capacity = static_cast<std::size_t>(
-                std::min<std::int64_t>(static_cast<std::int64_t>(capacity) * 2, maxBytes + 1));
-            buffer.resize(capacity);
-        }
-        const std::size_t got = std::fread(buffer.data() + filled, 1, capacity - filled, file);
-        filled += got;
-        if (got == 0) {
-            if (std::ferror(file)) return ReadResult::NotRead;
-            break;
-        }
+OpenResult OpenInput(const std::string& path, std::int64_t maxBytes, InputFile& file) {
+    // Binary, not text mode: text mode would stop at a 0x1A byte. CR LF pairs
+    // are turned into LF by the scanner, the same on every platform.
+    int descriptor = -1;
+    if (_sopen_s(&descriptor, path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0) != 0 ||
+        descriptor < 0) {
+        return OpenResult::NotOpened;
     }
-    if (static_cast<std::int64_t>(filled) > maxBytes) return ReadResult::NotRead;
-    buffer.resize(filled);
-    bytes.swap(buffer);
-    return ReadResult::Read;
+    struct _stati64 status;
+    OpenResult result = OpenResult::Opened;
+    if (_fstati64(descriptor, &status) != 0) {
+        result = OpenResult::NotRead;
+    } else if ((status.st_mode & _S_IFMT) == _S_IFDIR) {
+        result = OpenResult::NotOpened;
+    } else if ((status.st_mode & _S_IFMT) == _S_IFREG && status.st_size > maxBytes) {
+        result = OpenResult::NotRead;  // refused before any of it is read
+    }
+    if (result != OpenResult::Opened) {
+        _close(descriptor);
+        return result;
+    }
+    file.descriptor = descriptor;
+    return OpenResult::Opened;
 }
+
+std::int64_t ReadInput(InputFile& file, char* buffer, std::size_t capacity) {
+    // _read takes an unsigned int count and returns an int.
+    const unsigned count = static_cast<unsigned>(std::min<std::size_t>(capacity, 1u << 30));
+    return _read(file.descriptor, buffer, count);
+}
+
+void CloseInput(InputFile& file) {
+    _close(file.descriptor);
+    file.descriptor = -1;
+}
+
+const InputFileSystem kHostInputFileSystem{OpenInput, ReadInput, CloseInput};
 
 }  // namespace
 
-ReadResult ReadWholeFile(const std::string& path, std::int64_t maxBytes, std::string& bytes) {
-    // Binary, not text mode: text mode would stop at a 0x1A byte. CR LF pairs
-    // are turned into LF by the scanner, the same on every platform.
-    std::FILE* file = nullptr;
-    if (fopen_s(&file, path.c_str(), "rb") != 0 || file == nullptr) return ReadResult::NotOpened;
-
-    struct _stati64 status;
-    ReadResult result = ReadResult::NotRead;
-    if (_fstati64(_fileno(file), &status) != 0) {
-        result = ReadResult::NotRead;
-    } else if ((status.st_mode & _S_IFMT) == _S_IFDIR) {
-        result = ReadResult::NotOpened;
-    } else if (status.st_size > maxBytes) {
-        result = ReadResult::NotRead;  // refused before any of it is read
-    } else {
-        try {
-            result = ReadToEnd(file, (status.st_mode & _S_IFMT) == _S_IFREG ? status.st_size : 0,
-                               maxBytes, bytes);
-        } catch (const std::bad_alloc&) {
-            result = ReadResult::NotRead;
-        }
-    }
-    std::fclose(file);
-    return result;
-}
+const InputFileSystem& HostInputFileSystem() { return kHostInputFileSystem; }
 
 // ---- Writing the table --------------------------------------------------
 

@@ -1,5 +1,7 @@
-// The order of one run: output path, load, extract, release, write.
+// The order of one run: output path, load and extract in one pass, write.
 #include "run/conversion.h"
+
+#include <exception>
 
 #include "output/output_path.h"
 #include "output/string_table.h"
@@ -13,19 +15,25 @@ std::optional<Message> ConvertFile(const std::string& sourcePath) {
     // Derived before anything is opened; it cannot fail.
     const std::string outputPath = MakeOutputPath(sourcePath, platform::HostPathRules());
 
-    EntryValues values;
+    ScannedValues values;
     {
-        SourceText source;
-        switch (LoadSourceText(sourcePath, source)) {
+        EntryScanner scanner;
+        switch (LoadSourceText(sourcePath, scanner)) {
             case LoadResult::Loaded: break;
             case LoadResult::NotOpened: return Message{kNotOpenedMessage, sourcePath};
             case LoadResult::NotRead: return Message{kNotReadMessage, sourcePath};
         }
-        std::string_view failureMessage;
-        if (!ExtractEntries(source, values, failureMessage)) return Message{failureMessage, {}};
-    }  // the source buffer is released here, before the output is opened
+        const ScanOutcome outcome = scanner.Finish(values);
+        if (!outcome.Succeeded()) return Message{ScanFaultMessage(outcome), {}};
+    }  // the source file is closed and its chunk buffer released before the output is opened
 
-    switch (WriteStringTable(outputPath, values)) {
+    RecordPieces records;
+    try {
+        records = PiecesOf(values);
+    } catch (const std::exception&) {  // no memory even for the list of pieces
+        return Message{kNotWrittenMessage, outputPath};
+    }
+    switch (WriteStringTable(outputPath, records)) {
         case WriteResult::Written: return std::nullopt;
         case WriteResult::NotOpened: return Message{kNotOpenedMessage, outputPath};
         case WriteResult::NotWritten: return Message{kNotWrittenMessage, outputPath};

@@ -23,9 +23,7 @@ bool PrintInformation(std::string_view option, int& status) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Run(int argc, char* argv[]) {
     int status = 0;
     if (argc == 2 && PrintInformation(argv[1], status)) return status;
     if (argc != 2) {
@@ -39,4 +37,16 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // Each step reports running out of memory as its own message; what is
+    // left (a copy of a path, say) must still not end the run as a crash.
+    try {
+        return Run(argc, argv);
+    } catch (...) {
+        return 1;
+    }
 }

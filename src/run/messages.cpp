@@ -49,6 +49,44 @@ const std::string_view kNotReproducibleMessage =
     "\x93\xaf\x82\xb6\x95\\\x82\xc9\x95\xcf\x8a\xb7\x82\xb3\x82\xea\x82\xe9\x83\\\x81[\x83X\x82\xf0\x8d\xec\x82\xea"
     "\x82\xdc\x82\xb9\x82\xf1 %s \n";
 
+// Message texts are Shift_JIS bytes, spelled as escapes so that the source
+// file's own encoding cannot change them.
+// " が見つかりません \n": ... was not found
+#define STRTBL_NOT_FOUND " \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1 \n"
+// " の後に \" が見つかりません \n": no double quote was found after ...
+#define STRTBL_NO_QUOTE_AFTER \
+    " \x82\xcc\x8c\xe3\x82\xc9 \" \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1 \n"
+
+const std::array<std::string_view, kEntryCount> kKeyMissingMessages = {
+    "Message1" STRTBL_NOT_FOUND,   "Message2" STRTBL_NOT_FOUND,   "Copyright1" STRTBL_NOT_FOUND,
+    "Copyright2" STRTBL_NOT_FOUND, "Copyright3" STRTBL_NOT_FOUND, "Copyright4" STRTBL_NOT_FOUND,
+    "Copyright5" STRTBL_NOT_FOUND, "Copyright6" STRTBL_NOT_FOUND,
+};
+const std::array<std::string_view, kEntryCount> kNoQuoteAfterKeyMessages = {
+    "Message1" STRTBL_NO_QUOTE_AFTER,   "Message2" STRTBL_NO_QUOTE_AFTER,
+    "Copyright1" STRTBL_NO_QUOTE_AFTER, "Copyright2" STRTBL_NO_QUOTE_AFTER,
+    "Copyright3" STRTBL_NO_QUOTE_AFTER, "Copyright4" STRTBL_NO_QUOTE_AFTER,
+    "Copyright5" STRTBL_NO_QUOTE_AFTER, "Copyright6" STRTBL_NO_QUOTE_AFTER,
+};
+
+#undef STRTBL_NO_QUOTE_AFTER
+#undef STRTBL_NOT_FOUND
+
+// "対になる \" が見つかりません \n": the matching double quote was not found
+const std::string_view kMatchingQuoteMissingMessage =
+    "\x91\xce\x82\xc9\x82\xc8\x82\xe9 \" \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9"
+    "\x82\xf1 \n";
+
+std::string_view ScanFaultMessage(const ScanOutcome& outcome) {
+    switch (outcome.fault) {
+        case ScanFault::None: break;
+        case ScanFault::KeyMissing: return kKeyMissingMessages[outcome.keyIndex];
+        case ScanFault::NoQuoteAfterKey: return kNoQuoteAfterKeyMessages[outcome.keyIndex];
+        case ScanFault::MatchingQuoteMissing: return kMatchingQuoteMissingMessage;
+    }
+    return {};
+}
+
 void PrintMessage(const Message& message) {
     // A '%' never occurs inside a Shift_JIS character (trail bytes start at
     // 0x40), so the first '%' of a fixed text is its placeholder.

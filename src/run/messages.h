@@ -1,8 +1,11 @@
 // The run's own console messages and how any message is printed.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
+
+#include "scan/entries.h"
 
 namespace strtbl {
 
@@ -14,6 +17,14 @@ extern const std::string_view kArgumentLine;          // argv:%s
 extern const std::string_view kNotOpenedMessage;      // ファイルを開けませんでした %s
 extern const std::string_view kNotReadMessage;        // ファイルを読み込めませんでした %s
 extern const std::string_view kNotWrittenMessage;     // ファイルに書き込めませんでした %s
+
+// Why extraction failed, one text per key where the key is named:
+// "KEY が見つかりません", "KEY の後に \" が見つかりません", "対になる \" が見つかりません".
+extern const std::array<std::string_view, kEntryCount> kKeyMissingMessages;
+extern const std::array<std::string_view, kEntryCount> kNoQuoteAfterKeyMessages;
+extern const std::string_view kMatchingQuoteMissingMessage;
+// The text for a failed extraction; empty for success.
+std::string_view ScanFaultMessage(const ScanOutcome& outcome);
 
 // strtbl --help: usage, what is read and written, the keys, the exit status.
 extern const std::string_view kHelpText;

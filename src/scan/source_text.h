@@ -1,39 +1,43 @@
-// The source text: the source file's bytes in memory, with CR LF read as LF.
+// Loading the source: read once, in chunks of a fixed size, each handed on as it arrives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "scan/entries.h"
 
 namespace strtbl {
 
-// The largest source the signed 32-bit offsets can address.
+// The largest source the converter accepts: what signed 32-bit offsets address.
 constexpr std::int64_t kMaxSourceBytes = std::numeric_limits<std::int32_t>::max();
 
-// The source file's bytes, exactly as read. There is no terminator that
-// counts: every access is by an offset below `Length()`, and bytes are never
-// read as characters.
-//
-// The source is read as text, each CR LF pair standing for one LF, but the
-// pairs are only translated inside the values taken from it: no key and no
-// quote holds a CR or an LF, so the raw bytes give the same entries in the same
-// order as the translated ones, and the large text needs no second pass.
-struct SourceText {
-    std::string bytes;
-    std::int32_t Length() const { return static_cast<std::int32_t>(bytes.size()); }
-};
-
-// Turns each CR LF pair into one LF, in place. A lone CR stays, so CR CR LF
-// becomes CR LF: only the CR directly before an LF is dropped.
-void TranslateLineEnds(std::string& bytes);
+// One buffer of this size is reused for the whole file: memory stays the
+// same for a source of any size.
+constexpr std::size_t kSourceChunkBytes = std::size_t{1} << 20;
 
 enum class LoadResult {
     Loaded,
     NotOpened,  // the file is missing, unreadable or not a file
-    NotRead,    // a read error, a file over kMaxSourceBytes, or no memory
+    NotRead,    // a read error, more than the limit, or no memory
 };
 
-// Reads the whole file at `path`. `source` is replaced on success.
-LoadResult LoadSourceText(const std::string& path, SourceText& source);
+// Reads the file at `path` to its end, so that a pipe or FIFO serves as well
+// as a regular file, and hands each chunk to `consume`. A regular file larger
+// than `maxBytes` is refused before it is read; any other file as soon as more
+// than `maxBytes` have arrived. An exception from `consume` (no memory)
+// becomes NotRead; the file is closed however the read ends.
+LoadResult ReadInChunks(const std::string& path, std::int64_t maxBytes, std::size_t chunkBytes,
+                        const std::function<void(std::string_view)>& consume,
+                        const platform::InputFileSystem& fileSystem = platform::HostInputFileSystem());
+
+// Streams the source at `path` through `scanner`, which is then ready to finish.
+LoadResult LoadSourceText(const std::string& path, EntryScanner& scanner,
+                          std::size_t chunkBytes = kSourceChunkBytes,
+                          const platform::InputFileSystem& fileSystem = platform::HostInputFileSystem());
 
 }  // namespace strtbl

@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (strtbl::MakeSourceForTable(values, source)) {
         case strtbl::LayoutResult::Made: {
             strtbl::EntryValues converted;
-            std::string_view message;
-            Require(strtbl::ExtractEntries(strtbl::SourceText{source}, converted, message));
+            Require(strtbl::ExtractEntries(source, converted).Succeeded());
             Require(converted == values);
             break;
         }

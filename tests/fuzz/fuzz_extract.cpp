@@ -1,11 +1,11 @@
-// Differential fuzz target: the product's line-end handling and extraction against the plain model.
+// Differential fuzz target: the streaming extraction, under many chunk splits, against the plain model.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "reference_extract.h"
 #include "scan/entries.h"
-#include "scan/source_text.h"
 
 namespace {
 
@@ -13,15 +13,47 @@ void Require(bool condition) {
     if (!condition) std::abort();  // a finding: the product and the model disagree
 }
 
-std::string_view ExpectedMessage(const reference::Outcome& outcome) {
+strtbl::ScanOutcome Expected(const reference::Outcome& outcome) {
     switch (outcome.fault) {
         case reference::Fault::None: return {};
-        case reference::Fault::KeyMissing: return strtbl::EntryKeys[outcome.keyIndex].missingMessage;
-        case reference::Fault::NoQuoteAfterKey:
-            return strtbl::EntryKeys[outcome.keyIndex].noQuoteMessage;
-        case reference::Fault::MatchingQuoteMissing: return strtbl::kMatchingQuoteMissingMessage;
+        case reference::Fault::KeyMissing: return {strtbl::ScanFault::KeyMissing, outcome.keyIndex};
+        case reference::Fault::NoQuoteAfterKey: return {strtbl::ScanFault::NoQuoteAfterKey, outcome.keyIndex};
+        case reference::Fault::MatchingQuoteMissing: return {strtbl::ScanFault::MatchingQuoteMissing, 0};
     }
     return {};
+}
+
+// Chunk sizes drawn from the text's own hash, so that the fuzzer steers the
+// splits by changing the text: mostly tiny chunks, sometimes long ones.
+std::vector<std::size_t> RandomSplit(std::string_view text) {
+    std::uint64_t state = 1469598103934665603ull;
+    for (const char byte : text) state = (state ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+    std::vector<std::size_t> sizes;
+    for (std::size_t covered = 0; covered < text.size();) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const std::size_t size = (state % 4 == 0) ? 1 + (state >> 8) % 300 : 1 + (state >> 8) % 12;
+        sizes.push_back(size);
+        covered += size;
+    }
+    return sizes;
+}
+
+void CheckSplit(std::string_view text, const std::vector<std::size_t>& sizes,
+                const strtbl::ScanOutcome& expected, const reference::Outcome& model) {
+    strtbl::EntryScanner scanner;
+    std::size_t offset = 0;
+    for (const std::size_t size : sizes) {
+        scanner.Feed(text.substr(offset, size));
+        offset += size;
+    }
+    strtbl::ScannedValues values;
+    const strtbl::ScanOutcome outcome = scanner.Finish(values);
+    Require(outcome == expected);
+    if (outcome.Succeeded()) {
+        for (std::size_t i = 0; i < strtbl::kEntryCount; ++i) Require(values[i].ToString() == model.values[i]);
+    }
 }
 
 }  // namespace
@@ -29,31 +61,13 @@ std::string_view ExpectedMessage(const reference::Outcome& outcome) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view raw(reinterpret_cast<const char*>(data), size);
 
-    // The product searches the raw bytes and translates line ends inside
-    // values; the model translates the whole text first, as it is read.
-    std::string translated(raw);
-    strtbl::TranslateLineEnds(translated);
-    const std::string expectedText = reference::TranslateLineEnds(raw);
-    Require(translated == expectedText);
+    // The model translates the whole text first, as it is read; the product
+    // searches the raw bytes and translates line ends inside values.
+    const reference::Outcome model = reference::Extract(reference::TranslateLineEnds(raw));
+    const strtbl::ScanOutcome expected = Expected(model);
 
-    const strtbl::SourceText source{std::string(raw)};
-    const auto positions = strtbl::LocateEntryKeys(source);
-    for (std::size_t i = 0; i < strtbl::kEntryCount; ++i) {
-        std::int64_t cursor = 0;
-        const bool found = reference::FindForward(cursor, reference::kKeys[i], raw);
-        Require(positions[i] == (found ? cursor : -1));
-    }
-
-    strtbl::EntryValues values;
-    std::string_view message;
-    const bool succeeded = strtbl::ExtractEntries(source, values, message);
-    const reference::Outcome expected = reference::Extract(expectedText);
-
-    Require(succeeded == (expected.fault == reference::Fault::None));
-    if (succeeded) {
-        for (std::size_t i = 0; i < strtbl::kEntryCount; ++i) Require(values[i] == expected.values[i]);
-    } else {
-        Require(message == ExpectedMessage(expected));
-    }
+    CheckSplit(raw, {raw.size()}, expected, model);
+    CheckSplit(raw, std::vector<std::size_t>(raw.size(), 1), expected, model);
+    CheckSplit(raw, RandomSplit(raw), expected, model);
     return 0;
 }

@@ -96,8 +96,7 @@ TEST(MakeSourceForTable, AddsAMessage2AfterMessage1WhenEveryOneHadToComeFirst) {
     EXPECT_LT(source.find("Message2 \""), source.find("Message1 \""));
     EXPECT_EQ(source.substr(source.size() - 9), "Message2\n");
     EntryValues converted;
-    std::string_view message;
-    ASSERT_TRUE(ExtractEntries(SourceText{source}, converted, message)) << std::string(message);
+    ASSERT_TRUE(ExtractEntries(source, converted).Succeeded());
     EXPECT_EQ(converted, values);
 }
 
@@ -127,7 +126,7 @@ bool KeysNameEachOtherInACycle(const EntryValues& values) {
     bool reaches[kEntryCount][kEntryCount] = {};
     for (std::size_t i = 0; i < kEntryCount; ++i) {
         for (std::size_t j = 0; j < kEntryCount; ++j) {
-            reaches[i][j] = i != j && values[i].find(EntryKeys[j].key) != std::string::npos;
+            reaches[i][j] = i != j && values[i].find(EntryKeys[j]) != std::string::npos;
         }
     }
     for (std::size_t k = 0; k < kEntryCount; ++k) {
@@ -154,13 +153,12 @@ TEST(MakeSourceForTable, RoundTripsGeneratedTablesOrRefusesForAReason) {
         for (const std::string& value : values) {
             anyQuote |= value.find('"') != std::string::npos;
             anyCrLf |= value.find("\r\n") != std::string::npos;
-            for (const EntryKey& key : EntryKeys) anyKeyName |= value.find(key.key) != std::string::npos;
+            for (const std::string_view key : EntryKeys) anyKeyName |= value.find(key) != std::string::npos;
         }
         switch (result) {
             case LayoutResult::Made: {
                 EntryValues converted;
-                std::string_view message;
-                ASSERT_TRUE(ExtractEntries(SourceText{source}, converted, message));
+                ASSERT_TRUE(ExtractEntries(source, converted).Succeeded());
                 ASSERT_EQ(converted, values);
                 EntryValues readBack;
                 ASSERT_TRUE(ReadStringTable(Table(values), readBack));

@@ -1,159 +1,58 @@
-// Line-end translation, the forward search and the extraction of the eight values.
+// The streaming extraction: values, faults, and the same answers however the text is split.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "scan/entries.h"
-#include "scan/source_text.h"
 
 namespace strtbl {
 namespace {
-
-SourceText Text(std::string bytes) { return SourceText{std::move(bytes)}; }
 
 // Eight entries; a value given as nullptr leaves that line out.
 std::string Source(const std::vector<const char*>& values) {
     std::string text;
     for (std::size_t index = 0; index < kEntryCount; ++index) {
         if (values[index] == nullptr) continue;
-        text += std::string(EntryKeys[index].key) + " = \"" + values[index] + "\"\n";
+        text += std::string(EntryKeys[index]) + " = \"" + values[index] + "\"\n";
     }
     return text;
 }
 
 const std::vector<const char*> kPlainValues = {"m1", "m2", "c1", "c2", "c3", "c4", "c5", "c6"};
+const std::vector<std::string> kPlainResult = {"m1", "m2", "c1", "c2", "c3", "c4", "c5", "c6"};
 
-TEST(TranslateLineEnds, TurnsOnlyCrLfPairsIntoLf) {
-    struct Case { const char* name; std::string input; std::string expected; };
-    const std::vector<Case> cases = {
-        {"empty", "", ""},
-        {"no CR", "a\nb", "a\nb"},
-        {"pair", "a\r\nb", "a\nb"},
-        {"lone CR stays", "a\rb", "a\rb"},
-        {"CR CR LF", "a\r\r\nb", "a\r\nb"},
-        {"CR at the end", "ab\r", "ab\r"},
-        {"pairs back to back", "\r\n\r\n", "\n\n"},
-        {"LF CR", "\n\r", "\n\r"},
-        {"NUL and 0x1A kept", std::string("a\0\x1a\r\n", 5), std::string("a\0\x1a\n", 4)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string bytes = c.input;
-        TranslateLineEnds(bytes);
-        EXPECT_EQ(bytes, c.expected);
-    }
-}
+ScanOutcome Missing(std::size_t key) { return {ScanFault::KeyMissing, key}; }
+ScanOutcome NoQuote(std::size_t key) { return {ScanFault::NoQuoteAfterKey, key}; }
+const ScanOutcome kNoClosingQuote{ScanFault::MatchingQuoteMissing, 0};
+const ScanOutcome kSuccess{};
 
-TEST(FindForward, FindsTheFirstOccurrenceAtOrAfterTheCursor) {
-    struct Case {
-        const char* name; std::string text; std::int32_t cursor; std::string key;
-        bool found; std::int32_t expectedCursor;
-    };
-    const std::vector<Case> cases = {
-        {"at the start", "abcabc", 0, "abc", true, 0},
-        {"first of two", "xabcabc", 0, "abc", true, 1},
-        {"from the cursor", "abcabc", 1, "abc", true, 3},
-        {"cursor on it", "abcabc", 3, "abc", true, 3},
-        {"ends on the last byte", "xxabc", 0, "abc", true, 2},
-        {"whole text", "abc", 0, "abc", true, 0},
-        {"past the cursor none", "abcab", 1, "abc", false, 1},
-        {"key longer than text", "ab", 0, "abc", false, 0},
-        {"empty text", "", 0, "\"", false, 0},
-        {"cursor at the end", "abc", 3, "c", false, 3},
-        {"cursor past the end", "abc", 9, "c", false, 9},
-        {"case matters", "message1", 0, "Message1", false, 0},
-        {"inside a word", "xMessage12", 0, "Message1", true, 1},
-        {"bytes after NUL", std::string("\0\"", 2), 0, "\"", true, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SourceText text = Text(c.text);
-        std::int32_t cursor = c.cursor;
-        EXPECT_EQ(FindForward(cursor, c.key, text), c.found);
-        EXPECT_EQ(cursor, c.expectedCursor);
-    }
-}
-
-TEST(QuoteBeforeMessage2, ComparesTheNextQuoteWithTheNextMessage2) {
-    struct Case { const char* name; std::string text; std::int32_t cursor; bool expected; };
-    const std::vector<Case> cases = {
-        {"quote first", "a\"Message2", 0, true},
-        {"Message2 first", "aMessage2\"", 0, false},
-        {"no Message2", "a\"b", 0, false},
-        {"no quote", "aMessage2", 0, false},
-        {"from the cursor", "\"Message2\"", 1, false},
-        {"Message2 ending the text", "\"Message2", 0, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SourceText text = Text(c.text);
-        std::int32_t cursor = c.cursor;
-        EXPECT_EQ(QuoteBeforeMessage2(cursor, text), c.expected);
-        EXPECT_EQ(cursor, c.cursor) << "the cursor must come back unchanged";
-    }
-}
-
-TEST(LocateEntryKeys, FindsTheFirstOccurrenceOfEveryKeyInOnePass) {
-    struct Case { const char* name; std::string text; std::vector<std::int32_t> expected; };
-    const std::string filler(200, 'x');  // entries past the first 64-byte block
-    const std::vector<Case> cases = {
-        {"none", "Message9 Copyright0 Messag Copyright", {-1, -1, -1, -1, -1, -1, -1, -1}},
-        {"each once", "Message1Message2Copyright1Copyright2Copyright3Copyright4Copyright5Copyright6",
-         {0, 8, 16, 26, 36, 46, 56, 66}},
-        {"first of repeats", "Copyright1 Copyright1 Message1", {22, -1, 0, -1, -1, -1, -1, -1}},
-        {"across a block boundary", std::string(60, 'x') + "Message2", {-1, 60, -1, -1, -1, -1, -1, -1}},
-        {"in the tail", filler + "Copyright6", {-1, -1, -1, -1, -1, -1, -1, 200}},
-        {"key ends the text", "xCopyright3", {-1, -1, -1, -1, 1, -1, -1, -1}},
-        {"digits that end no key", "1 2 Message16 3", {4, -1, -1, -1, -1, -1, -1, -1}},
-        {"too short", "1", {-1, -1, -1, -1, -1, -1, -1, -1}},
-        {"empty", "", {-1, -1, -1, -1, -1, -1, -1, -1}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto positions = LocateEntryKeys(Text(c.text));
-        EXPECT_EQ(std::vector<std::int32_t>(positions.begin(), positions.end()), c.expected);
-    }
-}
-
-TEST(QuoteBeforeMessage2, GivesTheSameAnswerWithTheFirstMessage2Known) {
-    struct Case { const char* name; std::string text; std::int32_t cursor; bool expected; };
-    const std::vector<Case> cases = {
-        {"quote first", "a\"Message2", 0, true},
-        {"Message2 first", "aMessage2\"", 0, false},
-        {"only Message2 before the cursor", "Message2 x\"y", 9, false},
-        {"one before the cursor, one after the quote", "Message2 x\"Message2", 9, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SourceText text = Text(c.text);
-        const std::int32_t firstMessage2 = LocateEntryKeys(text)[1];
-        std::int32_t cursor = c.cursor;
-        EXPECT_EQ(QuoteBeforeMessage2(cursor, text, firstMessage2), c.expected);
-        EXPECT_EQ(QuoteBeforeMessage2(cursor, text), c.expected);
-        EXPECT_EQ(cursor, c.cursor);
-    }
+std::string Describe(const ScanOutcome& outcome) {
+    return "fault " + std::to_string(static_cast<int>(outcome.fault)) + ", key " +
+           std::to_string(outcome.keyIndex);
 }
 
 struct ExtractCase {
     const char* name;
     std::string text;
     std::vector<std::string> values;  // expected on success
-    std::string_view message;         // expected on failure; empty for success
+    ScanOutcome outcome;
 };
 
+// Every case is fed whole and in chunks of 1 to 9 bytes, so that keys,
+// quotes, CR LF pairs and "Message2" straddle chunk boundaries at every offset.
 void CheckExtraction(const std::vector<ExtractCase>& cases) {
     for (const ExtractCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EntryValues values;
-        std::string_view message;
-        const bool succeeded = ExtractEntries(Text(c.text), values, message);
-        if (c.message.empty()) {
-            ASSERT_TRUE(succeeded) << std::string(message);
-            EXPECT_EQ(std::vector<std::string>(values.begin(), values.end()), c.values);
-        } else {
-            EXPECT_FALSE(succeeded);
-            EXPECT_EQ(message, c.message);
+        for (std::size_t chunk : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                  std::size_t{4}, std::size_t{5}, std::size_t{6}, std::size_t{7},
+                                  std::size_t{8}, std::size_t{9}}) {
+            SCOPED_TRACE(std::string(c.name) + ", chunks of " + (chunk == 0 ? "all" : std::to_string(chunk)));
+            EntryValues values;
+            const ScanOutcome outcome = ExtractEntries(c.text, values, chunk == 0 ? c.text.size() : chunk);
+            ASSERT_EQ(outcome, c.outcome) << Describe(outcome);
+            if (c.outcome.Succeeded()) {
+                EXPECT_EQ(std::vector<std::string>(values.begin(), values.end()), c.values);
+            }
         }
     }
 }
@@ -161,99 +60,218 @@ void CheckExtraction(const std::vector<ExtractCase>& cases) {
 TEST(ExtractEntries, TakesEachValueBetweenTheFirstQuotesAfterItsKey) {
     const std::string eightValues = Source(kPlainValues);
     CheckExtraction({
-        {"plain", eightValues, {"m1", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}, {}},
+        {"plain", eightValues, kPlainResult, kSuccess},
         {"any order but Message1 before Message2",
          "Copyright6 \"6\" Copyright5 \"5\" Message1 \"a\" Copyright4 \"4\" Message2 \"b\" "
          "Copyright3 \"3\" Copyright2 \"2\" Copyright1 \"1\"",
-         {"a", "b", "1", "2", "3", "4", "5", "6"}, {}},
+         {"a", "b", "1", "2", "3", "4", "5", "6"}, kSuccess},
         {"empty values and blanks kept",
-         Source({"", " x ", "", "", "", "", "", ""}), {"", " x ", "", "", "", "", "", ""}, {}},
+         Source({"", " x ", "", "", "", "", "", ""}), {"", " x ", "", "", "", "", "", ""}, kSuccess},
         {"value spans lines", Source({"a\nb", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}),
-         {"a\nb", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}, {}},
-        {"CR LF inside values read as LF; lone CR and CR CR LF",
-         Source({"a\r\nb", "\r\r\n", "\r", "x\ry", "c3\r\n", "\r\nc4", "c5", "c6"}),
-         {"a\nb", "\r\n", "\r", "x\ry", "c3\n", "\nc4", "c5", "c6"}, {}},
+         {"a\nb", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
         {"Shift_JIS bytes and trail 0x5C copied",
          Source({"\x95\x5c", "\x83\x65", "c1", "c2", "c3", "c4", "c5", "c6"}),
-         {"\x95\x5c", "\x83\x65", "c1", "c2", "c3", "c4", "c5", "c6"}, {}},
+         {"\x95\x5c", "\x83\x65", "c1", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
+        {"NUL and 0x1A kept",
+         "Message1 \"" + std::string("a\0b", 3) + "\"\n" + Source({nullptr, "\x1a", "c1", "c2", "c3", "c4", "c5", "c6"}),
+         {std::string("a\0b", 3), "\x1a", "c1", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
+        {"bytes after NUL are text too",
+         std::string("\0", 1) + Source({"m1", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}),
+         kPlainResult, kSuccess},
         {"first occurrence wins", "Copyright1 \"early\"\n" + eightValues,
-         {"m1", "m2", "early", "c2", "c3", "c4", "c5", "c6"}, {}},
+         {"m1", "m2", "early", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
         {"first occurrence wins, also in running text", "See Copyright1 below.\n" + eightValues,
-         {"m1", "m2", "m1", "c2", "c3", "c4", "c5", "c6"}, {}},
+         {"m1", "m2", "m1", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
         {"Message1 inside a longer word", "xMessage10 \"w\" " + Source({nullptr, "m2", "c1", "c2", "c3", "c4", "c5", "c6"}),
-         {"w", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}, {}},
+         {"w", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
         {"a key without quotes takes the next quoted text",
          "Message1 \"m1\" Message2 \"m2\" Copyright1 Copyright2 \"shared\" Copyright3 \"c3\" "
          "Copyright4 \"c4\" Copyright5 \"c5\" Copyright6 \"c6\"",
-         {"m1", "m2", "shared", "shared", "c3", "c4", "c5", "c6"}, {}},
+         {"m1", "m2", "shared", "shared", "c3", "c4", "c5", "c6"}, kSuccess},
         {"quote of a copyright key far away, past other entries",
          "Copyright1 Message1 \"m1\" Message2 \"m2\" Copyright2 \"c2\" Copyright3 \"c3\" "
          "Copyright4 \"c4\" Copyright5 \"c5\" Copyright6 \"c6\"",
-         {"m1", "m2", "m1", "c2", "c3", "c4", "c5", "c6"}, {}},
-        // The closing quote may be the text's last byte.
+         {"m1", "m2", "m1", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
+        {"a key inside another key's value opens with that value's closing quote",
+         "Message1 \"a Copyright1 b\" Message2 \"m2\" Copyright2 \"c2\" Copyright3 \"c3\" "
+         "Copyright4 \"c4\" Copyright5 \"c5\" Copyright6 \"c6\"",
+         {"a Copyright1 b", "m2", " Message2 ", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
+        {"Message2 before Message1 does not bound it when another follows",
+         "Message2 \"m2\" Message1 \"m1\" Message2 Copyright1 \"c1\" Copyright2 \"c2\" "
+         "Copyright3 \"c3\" Copyright4 \"c4\" Copyright5 \"c5\" Copyright6 \"c6\"",
+         {"m1", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
+        {"Message2 may end the text", "Message1 \"m1\" Copyright1 \"c1\" Copyright2 \"c2\" Copyright3 \"c3\" "
+         "Copyright4 \"c4\" Copyright5 \"c5\" Copyright6 \"c6\" \"m2\" Message2",
+         {}, NoQuote(1)},
+        {"digits and near misses around the keys",
+         "1 2 Message16 3 Messagf1 Copyrighu2 Copyright7 e1t1e2t6 " + eightValues,
+         {"m1", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
+        {"keys back to back",
+         "Message1Message2Copyright1Copyright2Copyright3Copyright4Copyright5Copyright6 \"v\" \"w\"",
+         {}, NoQuote(0)},
         {"closing quote is the last byte",
-         eightValues.substr(0, eightValues.size() - 1), {"m1", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}, {}},
+         eightValues.substr(0, eightValues.size() - 1), kPlainResult, kSuccess},
     });
 }
 
-TEST(ExtractEntries, ReportsTheFirstFaultWithItsMessage) {
+TEST(ExtractEntries, ReadsEachCrLfPairInAValueAsLf) {
+    struct Case { const char* name; const char* value; const char* expected; };
+    const std::vector<Case> rows = {
+        {"pair", "a\r\nb", "a\nb"},
+        {"lone CR stays", "a\rb", "a\rb"},
+        {"CR CR LF", "a\r\r\nb", "a\r\nb"},
+        {"CR just before the closing quote", "ab\r", "ab\r"},
+        {"pairs back to back", "\r\n\r\n", "\n\n"},
+        {"LF CR", "\n\r", "\n\r"},
+        {"only CRs", "\r\r\r", "\r\r\r"},
+    };
+    std::vector<ExtractCase> cases;
+    for (const Case& row : rows) {
+        // Each row's value in Message1 and Copyright6, and CR LF line ends
+        // between the entries, which are not part of any value.
+        std::string text = Source({row.value, "m2", "c1", "c2", "c3", "c4", "c5", row.value});
+        std::string crlf;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool lineEnd = text[i] == '\n' && i > 0 && text[i - 1] == '"';
+            crlf += lineEnd ? std::string("\r\n") : std::string(1, text[i]);
+        }
+        cases.push_back({row.name, crlf, {row.expected, "m2", "c1", "c2", "c3", "c4", "c5", row.expected}, kSuccess});
+    }
+    CheckExtraction(cases);
+}
+
+TEST(ExtractEntries, ReportsTheFirstFaultInKeyOrder) {
     const std::string eightValues = Source(kPlainValues);
     CheckExtraction({
-        {"empty text", "", {}, EntryKeys[0].missingMessage},
+        {"empty text", "", {}, Missing(0)},
+        {"keys of another case", "message1 MESSAGE2 copyright1", {}, Missing(0)},
         {"each key missing: the first in key order is named",
-         Source({"m1", "m2", "c1", nullptr, "c3", nullptr, "c5", "c6"}), {}, EntryKeys[3].missingMessage},
+         Source({"m1", "m2", "c1", nullptr, "c3", nullptr, "c5", "c6"}), {}, Missing(3)},
         {"missing key beats a missing quote",
          "Message1 \"a\" Message2 Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright5 \"5\" Copyright6 \"6\"",
-         {}, EntryKeys[5].missingMessage},
+         {}, Missing(5)},
+        {"a key cut short at the end of the text is missing",
+         Source({"m1", "m2", "c1", "c2", "c3", "c4", "c5", nullptr}) + "Copyright", {}, Missing(7)},
         {"Message1 with no quote before Message2",
          "Message1 Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"",
-         {}, EntryKeys[0].noQuoteMessage},
+         {}, NoQuote(0)},
         {"every Message2 before Message1",
          "Message2 \"b\" Message1 \"a\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"",
-         {}, EntryKeys[0].noQuoteMessage},
+         {}, NoQuote(0)},
+        {"Message1 with quotes but no Message2 after them ends the text",
+         "Message2 Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" Copyright4 \"4\" "
+         "Copyright5 \"5\" Copyright6 \"6\" Message1 \"a\"",
+         {}, NoQuote(0)},
         {"Message2 inside the Message1 value",
          "Message1 \"see Message2\" Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" "
          "Copyright3 \"3\" Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"",
-         {}, kMatchingQuoteMissingMessage},
+         {}, kNoClosingQuote},
+        {"Message1's fault comes before a later key's",
+         "Message1 Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
+         "Copyright4 \"4\" Copyright5 \"5\" Copyright6",
+         {}, NoQuote(0)},
         {"no quote after a later key",
          "Message1 \"a\" Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6",
-         {}, EntryKeys[7].noQuoteMessage},
+         {}, NoQuote(7)},
         {"no closing quote",
          "Message1 \"a\" Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6",
-         {}, kMatchingQuoteMissingMessage},
+         {}, kNoClosingQuote},
         {"opening quote is the last byte",
          "Message1 \"a\" Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"",
-         {}, kMatchingQuoteMissingMessage},
-        {"key ending the text is present, its quote is not",
-         "Message1 \"a\" Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
-         "Copyright4 \"4\" Copyright5 \"5\" Copyright6",
-         {}, EntryKeys[7].noQuoteMessage},
+         {}, kNoClosingQuote},
         {"Message1 without a closing quote before Message2",
          "Message1 \"a Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"",
-         {}, kMatchingQuoteMissingMessage},
+         {}, kNoClosingQuote},
+        {"the first quote fault in key order wins",
+         "Message1 \"a\" Message2 \"b\" Copyright1 \"1\" Copyright2 Copyright3 Copyright4 "
+         "Copyright5 Copyright6 \"6",
+         {}, kNoClosingQuote},
     });
 }
 
-TEST(EntryKeys, HoldTheEightKeysAndTheirShiftJisMessages) {
-    const char* const expectedKeys[] = {"Message1",   "Message2",   "Copyright1", "Copyright2",
-                                        "Copyright3", "Copyright4", "Copyright5", "Copyright6"};
-    for (std::size_t index = 0; index < kEntryCount; ++index) {
-        SCOPED_TRACE(expectedKeys[index]);
-        const std::string key = expectedKeys[index];
-        EXPECT_EQ(EntryKeys[index].key, key);
-        // " が見つかりません \n" and " の後に \" が見つかりません \n" in code page 932
-        EXPECT_EQ(EntryKeys[index].missingMessage,
-                  key + " \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1 \n");
-        EXPECT_EQ(EntryKeys[index].noQuoteMessage,
-                  key + " \x82\xcc\x8c\xe3\x82\xc9 \" \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82"
-                        "\xdc\x82\xb9\x82\xf1 \n");
+// A key split at every byte, a quote ending a chunk, CR | LF and "Message2"
+// straddling a boundary inside the Message1 value: each text is shifted by 0
+// to 9 bytes and fed in chunks of 1 to 9, so every split lands everywhere.
+TEST(EntryScanner, GivesTheSameAnswerWhereverTheChunksSplitTheText) {
+    struct Case { const char* name; std::string text; std::vector<std::string> values; ScanOutcome outcome; };
+    const std::vector<Case> cases = {
+        {"plain", Source(kPlainValues), kPlainResult, kSuccess},
+        {"CR LF in values", Source({"a\r\nb", "\r\n", "\r", "c2\r\r\n", "c3", "c4", "c5", "c6"}),
+         {"a\nb", "\n", "\r", "c2\r\n", "c3", "c4", "c5", "c6"}, kSuccess},
+        {"adjacent quotes", Source({"", "", "", "", "", "", "", ""}), {"", "", "", "", "", "", "", ""}, kSuccess},
+        {"Message2 inside the Message1 value",
+         "Message1 \"xMessage2x\" Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" "
+         "Copyright3 \"3\" Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"",
+         {}, kNoClosingQuote},
+        {"a near miss split before the real key",
+         "Messag Message1 \"a\" Message2 \"b\" Copyrigh Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
+         "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"\n",
+         {"a", "b", "1", "2", "3", "4", "5", "6"}, kSuccess},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t shift = 0; shift <= 9; ++shift) {
+            const std::string text = std::string(shift, ' ') + c.text;
+            for (std::size_t chunk = 1; chunk <= 9; ++chunk) {
+                SCOPED_TRACE(std::string(c.name) + ", shifted " + std::to_string(shift) + ", chunks of " +
+                             std::to_string(chunk));
+                EntryValues values;
+                const ScanOutcome outcome = ExtractEntries(text, values, chunk);
+                ASSERT_EQ(outcome, c.outcome) << Describe(outcome);
+                if (c.outcome.Succeeded()) {
+                    EXPECT_EQ(std::vector<std::string>(values.begin(), values.end()), c.values);
+                }
+            }
+        }
+    }
+}
+
+TEST(EntryScanner, HoldsAValueThatSeveralKeysShareOnce) {
+    // Seven keys before one opening quote all take the same value.
+    const std::string big(3 << 20, 'v');
+    const std::string text = "Message1 \"m1\" Message2 Copyright1 Copyright2 Copyright3 Copyright4 "
+                             "Copyright5 Copyright6 \"" + big + "\"";
+    EntryScanner scanner;
+    scanner.Feed(text);
+    ScannedValues values;
+    ASSERT_TRUE(scanner.Finish(values).Succeeded());
+    EXPECT_EQ(values.distinct.size(), 2u);
+    EXPECT_EQ(values[0].ToString(), "m1");
+    for (std::size_t key = 1; key < kEntryCount; ++key) {
+        SCOPED_TRACE(EntryKeys[key]);
+        EXPECT_EQ(&values[key], &values[1]);
+    }
+    EXPECT_EQ(values[1].ToString(), big);
+    // Held in pieces of at most 1 MiB, so that growing it never copied it.
+    const std::vector<std::string_view> pieces = values[1].Pieces();
+    EXPECT_GE(pieces.size(), 3u);
+    for (const std::string_view piece : pieces) EXPECT_LE(piece.size(), std::size_t{1} << 20);
+}
+
+TEST(EntryScanner, SettlesOnceNothingThatFollowsCanChangeTheOutcome) {
+    struct Case { const char* name; std::string text; bool settled; };
+    const std::string eightValues = Source(kPlainValues);
+    const std::vector<Case> cases = {
+        {"every value closed and Message2 after Message1", eightValues, true},
+        {"a key still missing", Source({"m1", "m2", "c1", "c2", "c3", "c4", "c5", nullptr}), false},
+        {"Message1 still waits for a Message2", "Message2 " + eightValues.substr(eightValues.find("Copyright1")) +
+                                                    "Message1 \"m1\"", false},
+        {"more text after the decisive bytes", eightValues + "Copyright6 \"x", true},
+        {"Message1's fault is known", "Message1 Message2 Copyright1 Copyright2 Copyright3 Copyright4 "
+                                      "Copyright5 Copyright6", true},
+        {"the last value still open", eightValues.substr(0, eightValues.size() - 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryScanner scanner;
+        scanner.Feed(c.text);
+        EXPECT_EQ(scanner.Settled(), c.settled);
     }
 }
 

@@ -36,34 +36,36 @@ protected:
     std::string directory_;
 };
 
-TEST_F(PosixPlatform, ReadWholeFileSortsSourcesByWhatCanBeRead) {
+TEST_F(PosixPlatform, ReadInChunksSortsSourcesByWhatCanBeRead) {
     MakeFile(PathOf("eleven"), "0123456789\n");
-    struct Case { const char* name; std::string path; std::int64_t maxBytes; platform::ReadResult expected; };
+    struct Case { const char* name; std::string path; std::int64_t maxBytes; LoadResult expected; };
     const Case cases[] = {
-        {"regular file", PathOf("eleven"), 100, platform::ReadResult::Read},
-        {"exactly at the limit", PathOf("eleven"), 11, platform::ReadResult::Read},
-        {"over the limit", PathOf("eleven"), 10, platform::ReadResult::NotRead},
-        {"missing", PathOf("missing"), 100, platform::ReadResult::NotOpened},
-        {"directory", directory_, 100, platform::ReadResult::NotOpened},
+        {"regular file", PathOf("eleven"), 100, LoadResult::Loaded},
+        {"exactly at the limit", PathOf("eleven"), 11, LoadResult::Loaded},
+        {"over the limit", PathOf("eleven"), 10, LoadResult::NotRead},
+        {"missing", PathOf("missing"), 100, LoadResult::NotOpened},
+        {"directory", directory_, 100, LoadResult::NotOpened},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string bytes = "stale";
-        EXPECT_EQ(platform::ReadWholeFile(c.path, c.maxBytes, bytes), c.expected);
-        if (c.expected == platform::ReadResult::Read) EXPECT_EQ(bytes, "0123456789\n");
+        std::string bytes;
+        EXPECT_EQ(ReadInChunks(c.path, c.maxBytes, 4, [&](std::string_view chunk) { bytes += chunk; }),
+                  c.expected);
+        if (c.expected == LoadResult::Loaded) EXPECT_EQ(bytes, "0123456789\n");
     }
 }
 
 TEST_F(PosixPlatform, AFifoIsReadToItsEnd) {
     const std::string fifo = PathOf("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // More than one pipe buffer, so that the read has to loop and grow.
+    // More than one pipe buffer and more than one chunk.
     const std::string sent(200 * 1024, 'q');
     std::thread writer([&] { MakeFile(fifo, sent); });
     std::string bytes;
-    const platform::ReadResult result = platform::ReadWholeFile(fifo, 1 << 30, bytes);
+    const LoadResult result =
+        ReadInChunks(fifo, 1 << 30, 64 * 1024, [&](std::string_view chunk) { bytes += chunk; });
     writer.join();
-    EXPECT_EQ(result, platform::ReadResult::Read);
+    EXPECT_EQ(result, LoadResult::Loaded);
     EXPECT_EQ(bytes.size(), sent.size());
     EXPECT_EQ(bytes, sent);
 }
@@ -73,8 +75,11 @@ TEST_F(PosixPlatform, AnOversizedSourceIsRefusedWithoutReadingIt) {
     MakeFile(sparse, "");
     // One byte more than a signed 32-bit count can hold; sparse, so it costs no disk.
     ASSERT_EQ(::truncate(sparse.c_str(), kMaxSourceBytes + 1), 0);
-    SourceText source;
-    EXPECT_EQ(LoadSourceText(sparse, source), LoadResult::NotRead);
+    std::size_t consumed = 0;
+    EXPECT_EQ(ReadInChunks(sparse, kMaxSourceBytes, kSourceChunkBytes,
+                           [&](std::string_view chunk) { consumed += chunk.size(); }),
+              LoadResult::NotRead);
+    EXPECT_EQ(consumed, 0u) << "refused before any of it was read";
 }
 
 TEST_F(PosixPlatform, NewFilesGetThePlainCreatePermissionsAndNeverReuseAName) {

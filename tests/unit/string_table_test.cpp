@@ -110,7 +110,7 @@ std::string SampleTable() {
 TEST(WriteStringTable, WritesEightRecordsAndReplacesTheOutput) {
     FakeDisk fake;
     disk = &fake;
-    EXPECT_EQ(WriteStringTable("out.DAT", SampleValues(), kFakeFileSystem), WriteResult::Written);
+    EXPECT_EQ(WriteStringTable("out.DAT", PiecesOf(SampleValues()), kFakeFileSystem), WriteResult::Written);
     EXPECT_EQ(Hex(fake.finalContents), Hex(SampleTable()));
     EXPECT_TRUE(fake.closed);
     EXPECT_FALSE(fake.pendingExists);
@@ -120,7 +120,7 @@ TEST(WriteStringTable, TheTemporaryFileStandsBesideTheOutputUnderAFreeName) {
     FakeDisk fake;
     fake.takenNames = 2;
     disk = &fake;
-    EXPECT_EQ(WriteStringTable("dir/out.DAT", SampleValues(), kFakeFileSystem), WriteResult::Written);
+    EXPECT_EQ(WriteStringTable("dir/out.DAT", PiecesOf(SampleValues()), kFakeFileSystem), WriteResult::Written);
     EXPECT_EQ(fake.triedNames, (std::vector<std::string>{"dir/out.DAT.tmp-tag-0", "dir/out.DAT.tmp-tag-1",
                                                          "dir/out.DAT.tmp-tag-2"}));
     EXPECT_EQ(Hex(fake.finalContents), Hex(SampleTable()));
@@ -130,7 +130,7 @@ TEST(WriteStringTable, GivesUpWhenEveryNameIsTaken) {
     FakeDisk fake;
     fake.takenNames = 1000;
     disk = &fake;
-    EXPECT_EQ(WriteStringTable("out.DAT", SampleValues(), kFakeFileSystem), WriteResult::NotOpened);
+    EXPECT_EQ(WriteStringTable("out.DAT", PiecesOf(SampleValues()), kFakeFileSystem), WriteResult::NotOpened);
     EXPECT_EQ(fake.finalContents, "old table");
     EXPECT_EQ(fake.writes, 0);
 }
@@ -138,7 +138,7 @@ TEST(WriteStringTable, GivesUpWhenEveryNameIsTaken) {
 TEST(WriteStringTable, EightEmptyValuesGiveThirtyTwoZeroBytes) {
     FakeDisk fake;
     disk = &fake;
-    EXPECT_EQ(WriteStringTable("out.DAT", EntryValues{}, kFakeFileSystem), WriteResult::Written);
+    EXPECT_EQ(WriteStringTable("out.DAT", PiecesOf(EntryValues{}), kFakeFileSystem), WriteResult::Written);
     EXPECT_EQ(fake.finalContents, std::string(32, '\0'));
 }
 
@@ -156,11 +156,28 @@ TEST(WriteStringTable, AnyFailureLeavesTheOldOutputAndNoTemporaryFile) {
         FakeDisk fake;
         fake.failAt = c.failAt;
         disk = &fake;
-        EXPECT_EQ(WriteStringTable("out.DAT", SampleValues(), kFakeFileSystem), c.expected);
+        EXPECT_EQ(WriteStringTable("out.DAT", PiecesOf(SampleValues()), kFakeFileSystem), c.expected);
         EXPECT_EQ(fake.finalContents, "old table");
         EXPECT_FALSE(fake.pendingExists);
         if (c.failAt != Step::Create) EXPECT_TRUE(fake.closed) << "the file must be closed";
     }
+}
+
+TEST(WriteStringTable, ARecordIsItsPiecesInOrderAndRecordsMaySharePieces) {
+    const std::string shared(100 * 1024, 's');  // past the gathering limit: written from its own bytes
+    RecordPieces records;
+    records[0] = {"ab", "", "c"};
+    records[1] = {shared};
+    records[2] = {shared};
+    records[7] = {"x", shared};
+    FakeDisk fake;
+    disk = &fake;
+    ASSERT_EQ(WriteStringTable("out.DAT", records, kFakeFileSystem), WriteResult::Written);
+    const std::string sharedLength("\0\x01\x90\0", 4);
+    const std::string expected = std::string("\0\0\0\x03" "abc", 7) + sharedLength + shared + sharedLength +
+                                 shared + std::string(16, '\0') + std::string("\0\x01\x90\x01" "x", 5) + shared;
+    EXPECT_EQ(fake.finalContents.size(), expected.size());
+    EXPECT_TRUE(fake.finalContents == expected);
 }
 
 TEST(WriteStringTable, HostFileSystemWritesLargeRecordsExactly) {
@@ -169,7 +186,7 @@ TEST(WriteStringTable, HostFileSystemWritesLargeRecordsExactly) {
     EntryValues values;
     values[0] = std::string((1u << 24) + 1, '\n');
     values[7] = "end";
-    ASSERT_EQ(WriteStringTable(path, values), WriteResult::Written);
+    ASSERT_EQ(WriteStringTable(path, PiecesOf(values)), WriteResult::Written);
 
     std::ifstream in(path, std::ios::binary);
     const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -38,28 +38,31 @@ protected:
     }
     static std::string ReadBack(const std::string& path) {
         std::string bytes;
-        EXPECT_EQ(platform::ReadWholeFile(path, 1 << 20, bytes), platform::ReadResult::Read);
+        EXPECT_EQ(ReadInChunks(path, 1 << 20, 7, [&](std::string_view chunk) { bytes += chunk; }),
+                  LoadResult::Loaded);
         return bytes;
     }
     std::string directory_;
     std::vector<std::string> created_;
 };
 
-TEST_F(WindowsPlatform, ReadWholeFileSortsSourcesByWhatCanBeRead) {
+TEST_F(WindowsPlatform, ReadInChunksSortsSourcesByWhatCanBeRead) {
     const std::string eleven = PathOf("eleven.txt");
     MakeFile(eleven, "0123456789\n");
-    struct Case { const char* name; std::string path; std::int64_t maxBytes; platform::ReadResult expected; };
+    struct Case { const char* name; std::string path; std::int64_t maxBytes; LoadResult expected; };
     const Case cases[] = {
-        {"regular file", eleven, 100, platform::ReadResult::Read},
-        {"exactly at the limit", eleven, 11, platform::ReadResult::Read},
-        {"over the limit", eleven, 10, platform::ReadResult::NotRead},
-        {"missing", directory_ + "\\missing.txt", 100, platform::ReadResult::NotOpened},
-        {"directory", directory_, 100, platform::ReadResult::NotOpened},
+        {"regular file", eleven, 100, LoadResult::Loaded},
+        {"exactly at the limit", eleven, 11, LoadResult::Loaded},
+        {"over the limit", eleven, 10, LoadResult::NotRead},
+        {"missing", directory_ + "\\missing.txt", 100, LoadResult::NotOpened},
+        {"directory", directory_, 100, LoadResult::NotOpened},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string bytes;
-        EXPECT_EQ(platform::ReadWholeFile(c.path, c.maxBytes, bytes), c.expected);
+        EXPECT_EQ(ReadInChunks(c.path, c.maxBytes, 4, [&](std::string_view chunk) { bytes += chunk; }),
+                  c.expected);
+        if (c.expected == LoadResult::Loaded) EXPECT_EQ(bytes, "0123456789\n");
     }
 }
 
@@ -71,15 +74,14 @@ TEST_F(WindowsPlatform, SourcesLoadInBinaryAndValuesReadCrLfAsLf) {
         "Message1 \"a\r\nb\" Message2 \"\x1a\" Copyright1 \"1\" Copyright2 \"2\" "
         "Copyright3 \"3\" Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"c\rd\r\r\n\"";
     MakeFile(path, bytes);
-    SourceText source;
-    ASSERT_EQ(LoadSourceText(path, source), LoadResult::Loaded);
-    EXPECT_EQ(source.bytes, bytes);
-    EntryValues values;
-    std::string_view message;
-    ASSERT_TRUE(ExtractEntries(source, values, message));
-    EXPECT_EQ(values[0], "a\nb");
-    EXPECT_EQ(values[1], "\x1a");
-    EXPECT_EQ(values[7], "c\rd\r\n");
+    EXPECT_EQ(ReadBack(path), bytes);
+    EntryScanner scanner;
+    ASSERT_EQ(LoadSourceText(path, scanner, 5), LoadResult::Loaded);
+    ScannedValues values;
+    ASSERT_TRUE(scanner.Finish(values).Succeeded());
+    EXPECT_EQ(values[0].ToString(), "a\nb");
+    EXPECT_EQ(values[1].ToString(), "\x1a");
+    EXPECT_EQ(values[7].ToString(), "c\rd\r\n");
 }
 
 TEST_F(WindowsPlatform, AReplacementTakesThePlaceOfAnExistingFile) {
