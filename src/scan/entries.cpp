@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace strtbl {
 
@@ -95,73 +96,122 @@ constexpr std::size_t kMessage1 = 0;
 constexpr std::size_t kMessage2 = 1;
 constexpr std::size_t kNoKey = kEntryCount;
 
-// Every key ends in one of two letters followed by a digit of one narrow
-// range ("e1", "e2", "t1" ... "t6"). Testing the pair, not the last byte
-// alone, keeps digits in running text from looking like candidates; no text
-// makes more than every other byte one, and each costs one table look-up.
-struct KeyEndings {
-    unsigned char lowestLast = 0xff;
-    unsigned char lastSpan = 0;  // highest last byte - lowestLast
-    std::array<unsigned char, 2> penultimate{};
-    std::size_t penultimateCount = 0;
-    bool ambiguous = false;  // two keys end in the same pair
-    // keyOf[slot][last - lowestLast]: the key ending in that pair, or kNoKey.
-    std::array<std::array<std::size_t, 256>, 2> keyOf{};
+// The keys come in two families, a stem and a range of final digits:
+// "Message" 1-2 and "Copyright" 1-6. The search has three stages, each
+// dearer and rarer than the one before:
+//  1. the (last letter of a stem, digit of its range) pair, tested over
+//     blocks of 256 bytes in vector code: ordinary text has no such pair;
+//  2. the whole stem before the digit, also in vector code, over the 64-byte
+//     parts of a block that had a pair, so that a text made of such pairs
+//     costs a fixed few operations a byte and never a branch per byte;
+//  3. byte by byte, only in the 64 bytes around a true occurrence of a key.
+struct KeyFamily {
+    std::string_view stem;
+    unsigned char lowestDigit = 0xff;
+    unsigned char digitSpan = 0;  // highest - lowest
+    std::array<std::size_t, 16> keyOfDigit{};  // by digit - lowestDigit; kNoKey where none
 };
 
-constexpr KeyEndings MakeKeyEndings() {
-    KeyEndings endings;
-    for (std::string_view key : EntryKeys) {
-        const auto last = static_cast<unsigned char>(key[key.size() - 1]);
-        endings.lowestLast = std::min(endings.lowestLast, last);
-    }
-    for (auto& row : endings.keyOf) {
-        for (std::size_t& key : row) key = kNoKey;
+struct KeyFamilies {
+    std::array<KeyFamily, 2> family{};
+    std::size_t count = 0;
+    bool wellFormed = true;  // at most two families, each key once, digits in one short range
+};
+
+constexpr KeyFamilies MakeKeyFamilies() {
+    KeyFamilies families;
+    for (KeyFamily& family : families.family) {
+        for (std::size_t& key : family.keyOfDigit) key = kNoKey;
     }
     for (std::size_t index = 0; index < kEntryCount; ++index) {
         const std::string_view key = EntryKeys[index];
-        const auto last = static_cast<unsigned char>(key[key.size() - 1]);
-        const auto before = static_cast<unsigned char>(key[key.size() - 2]);
-        endings.lastSpan = std::max(endings.lastSpan, static_cast<unsigned char>(last - endings.lowestLast));
+        const std::string_view stem = key.substr(0, key.size() - 1);
         std::size_t slot = 0;
-        while (slot < endings.penultimateCount && endings.penultimate[slot] != before) ++slot;
-        if (slot == endings.penultimateCount) {
-            if (slot == endings.penultimate.size()) return endings;  // caught by the static_assert
-            endings.penultimate[slot] = before;
-            ++endings.penultimateCount;
+        while (slot < families.count && families.family[slot].stem != stem) ++slot;
+        if (slot == families.count) {
+            if (slot == families.family.size()) {
+                families.wellFormed = false;
+                return families;
+            }
+            families.family[slot].stem = stem;
+            ++families.count;
         }
-        std::size_t& entry = endings.keyOf[slot][last - endings.lowestLast];
-        if (entry != kNoKey) endings.ambiguous = true;
-        entry = index;
+        KeyFamily& family = families.family[slot];
+        family.lowestDigit = std::min(family.lowestDigit, static_cast<unsigned char>(key.back()));
     }
-    if (endings.penultimateCount == 1) endings.penultimate[1] = endings.penultimate[0];
-    return endings;
+    for (std::size_t index = 0; index < kEntryCount; ++index) {
+        const std::string_view key = EntryKeys[index];
+        for (std::size_t slot = 0; slot < families.count; ++slot) {
+            KeyFamily& family = families.family[slot];
+            if (family.stem != key.substr(0, key.size() - 1)) continue;
+            const auto offset = static_cast<unsigned char>(key.back() - family.lowestDigit);
+            if (offset >= family.keyOfDigit.size() || family.keyOfDigit[offset] != kNoKey) {
+                families.wellFormed = false;
+                return families;
+            }
+            family.keyOfDigit[offset] = index;
+            family.digitSpan = std::max(family.digitSpan, offset);
+        }
+    }
+    for (const KeyFamily& family : families.family) {
+        for (std::size_t offset = 0; offset <= family.digitSpan; ++offset) {
+            if (family.keyOfDigit[offset] == kNoKey) families.wellFormed = false;  // a gap in the range
+        }
+    }
+    if (families.count == 1) families.family[1] = families.family[0];
+    return families;
 }
 
-constexpr KeyEndings kKeyEndings = MakeKeyEndings();
-static_assert(kKeyEndings.penultimateCount >= 1 && kKeyEndings.penultimateCount <= 2 &&
-                  !kKeyEndings.ambiguous,
-              "the pair filter expects at most two next-to-last letters and one key per pair");
-static_assert(kKeyEndings.lastSpan < 16, "a key-ending digit range");
-static_assert(std::max({EntryKeys[0].size(), EntryKeys[1].size(), EntryKeys[2].size(), EntryKeys[3].size(),
-                        EntryKeys[4].size(), EntryKeys[5].size(), EntryKeys[6].size(),
-                        EntryKeys[7].size()}) <= 10,
-              "the scanner keeps the last 10 bytes of each chunk");
+constexpr KeyFamilies kKeyFamilies = MakeKeyFamilies();
+static_assert(kKeyFamilies.wellFormed && kKeyFamilies.count >= 1,
+              "the key search expects at most two stems, each with a run of final digits");
+constexpr std::size_t kFirstStem = kKeyFamilies.family[0].stem.size();
+constexpr std::size_t kSecondStem = kKeyFamilies.family[1].stem.size();
+constexpr std::size_t kLongestStem = std::max(kFirstStem, kSecondStem);
+static_assert(kLongestStem + 1 <= 10, "the scanner keeps the last 10 bytes of each chunk");
 
-// 1 when `before` and `last` may end a key. Plain byte arithmetic on
-// constants, so that the block loop below becomes vector code.
+template <std::size_t Family>
+inline unsigned char DigitFits(unsigned char last) {
+    constexpr KeyFamily family = kKeyFamilies.family[Family];
+    return static_cast<unsigned char>(last - family.lowestDigit) <= family.digitSpan;  // wraps below
+}
+
+// Stage 1: 1 when `before` and `last` may end a key.
 inline unsigned char MayEndKey(unsigned char before, unsigned char last) {
-    constexpr unsigned char lowest = kKeyEndings.lowestLast;
-    constexpr unsigned char span = kKeyEndings.lastSpan;
-    constexpr unsigned char first = kKeyEndings.penultimate[0];
-    constexpr unsigned char second = kKeyEndings.penultimate[1];
-    const unsigned char lastFits = static_cast<unsigned char>(last - lowest) <= span;  // wraps below
-    return static_cast<unsigned char>(lastFits & ((before == first) | (before == second)));
+    constexpr unsigned char first = static_cast<unsigned char>(kKeyFamilies.family[0].stem.back());
+    constexpr unsigned char second = static_cast<unsigned char>(kKeyFamilies.family[1].stem.back());
+    return static_cast<unsigned char>(((before == first) & DigitFits<0>(last)) |
+                                      ((before == second) & DigitFits<1>(last)));
 }
 
-inline std::size_t KeyEndingIn(unsigned char before, unsigned char last) {
-    const std::size_t slot = before == kKeyEndings.penultimate[0] ? 0 : 1;
-    return kKeyEndings.keyOf[slot][static_cast<unsigned char>(last - kKeyEndings.lowestLast)];
+// 1 when the stem of `Family` stands just before `digit`, a pointer into a
+// chunk with the stem's length of bytes before it.
+template <std::size_t Family, std::size_t... Offset>
+inline unsigned char StemBefore(const unsigned char* digit, std::index_sequence<Offset...>) {
+    constexpr std::string_view stem = kKeyFamilies.family[Family].stem;
+    constexpr std::size_t length = stem.size();
+    return static_cast<unsigned char>(
+        ((digit[Offset - length] == static_cast<unsigned char>(stem[Offset])) & ...));
+}
+
+template <std::size_t Family>
+inline unsigned char FamilyEndsAt(const unsigned char* digit) {
+    constexpr std::size_t length = kKeyFamilies.family[Family].stem.size();
+    return static_cast<unsigned char>(DigitFits<Family>(*digit) &
+                                      StemBefore<Family>(digit, std::make_index_sequence<length>()));
+}
+
+// Stage 2: 1 when some key ends at `digit`, which has kLongestStem bytes of
+// the chunk before it.
+inline unsigned char KeyEndsHere(const unsigned char* digit) {
+    return static_cast<unsigned char>(FamilyEndsAt<0>(digit) | FamilyEndsAt<1>(digit));
+}
+
+// The key ending at `digit`, known to end some key.
+inline std::size_t KeyEndingAt(const unsigned char* digit) {
+    const std::size_t family = FamilyEndsAt<0>(digit) ? 0 : 1;
+    const KeyFamily& keys = kKeyFamilies.family[family];
+    return keys.keyOfDigit[static_cast<unsigned char>(*digit - keys.lowestDigit)];
 }
 
 }  // namespace
@@ -190,34 +240,47 @@ std::size_t EntryScanner::ScanKeys(const unsigned char* data, std::size_t from, 
     const unsigned wanted = (kAllKeys & ~found_) | (message1Bound ? Bit(kMessage2) : 0u);
     if (wanted == 0) return to;
 
-    // True when a wanted key ends at `end`; it is then recorded.
-    const auto check = [&](unsigned char before, std::size_t end) {
-        const std::size_t key = KeyEndingIn(before, data[end]);
-        if (key == kNoKey || (wanted & Bit(key)) == 0 || !KeyEndsAt(data, end, key)) return false;
-        KeyFound(key);
-        return true;
+    // Near the chunk's start a key may have begun in the tail: byte by byte.
+    const std::size_t slowEnd = std::min(to, std::max(from, kLongestStem));
+    for (std::size_t end = from; end < slowEnd; ++end) {
+        for (std::size_t key = 0; key < kEntryCount; ++key) {
+            if ((wanted & Bit(key)) != 0 && KeyEndsAt(data, end, key)) {
+                KeyFound(key);
+                return end + 1;
+            }
+        }
+    }
+
+    // Stage 3, over one 64-byte part: true when a wanted key ends in it.
+    constexpr std::size_t kPart = 64;
+    std::size_t foundEnd = 0;
+    const auto wantedKeyIn = [&](std::size_t begin, std::size_t stop) {
+        for (std::size_t end = begin; end < stop; ++end) {
+            if (!KeyEndsHere(data + end)) continue;
+            const std::size_t key = KeyEndingAt(data + end);
+            if ((wanted & Bit(key)) != 0) {
+                KeyFound(key);
+                foundEnd = end + 1;
+                return true;
+            }
+        }
+        return false;
     };
 
-    std::size_t end = from;
-    if (end == 0 && end < to) {
-        if (tailSize_ > 0 && MayEndKey(tail_[tailSize_ - 1], data[0]) && check(tail_[tailSize_ - 1], 0)) {
-            return 1;
-        }
-        end = 1;
-    }
-    constexpr std::size_t kBlock = 32;
+    constexpr std::size_t kBlock = 256;
+    std::size_t end = slowEnd;
     for (; end + kBlock <= to; end += kBlock) {
-        // No early exit and a byte-wide accumulator, so that this loop vectorises.
-        unsigned char anyCandidate = 0;
-        for (std::size_t i = 0; i < kBlock; ++i) anyCandidate |= MayEndKey(data[end + i - 1], data[end + i]);
-        if (anyCandidate == 0) continue;
-        for (std::size_t i = end; i < end + kBlock; ++i) {
-            if (MayEndKey(data[i - 1], data[i]) && check(data[i - 1], i)) return i + 1;
+        // No early exits and byte-wide accumulators, so that these loops vectorise.
+        unsigned char anyPair = 0;
+        for (std::size_t i = 0; i < kBlock; ++i) anyPair |= MayEndKey(data[end + i - 1], data[end + i]);
+        if (anyPair == 0) continue;
+        for (std::size_t part = end; part < end + kBlock; part += kPart) {
+            unsigned char anyKey = 0;
+            for (std::size_t i = 0; i < kPart; ++i) anyKey |= KeyEndsHere(data + part + i);
+            if (anyKey != 0 && wantedKeyIn(part, part + kPart)) return foundEnd;
         }
     }
-    for (; end < to; ++end) {
-        if (MayEndKey(data[end - 1], data[end]) && check(data[end - 1], end)) return end + 1;
-    }
+    if (wantedKeyIn(end, to)) return foundEnd;
     return to;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "output/output_path.h"
 #include "platform/platform.h"
 #include "scan/entries.h"
 #include "scan/source_text.h"
