@@ -18,8 +18,11 @@ class Fixture:
 
 @dataclass(frozen=True)
 class Sparse:
-    """A file of `size` bytes that takes no disk space; compared by size only."""
+    """A file of `size` bytes that takes no disk space but for `head` at its start and `tail`
+    at its end; compared by size only."""
     size: int
+    head: bytes = field(default=b"", compare=False)
+    tail: bytes = field(default=b"", compare=False)
 
 
 @dataclass
@@ -41,6 +44,8 @@ class Case:
     stdout_to: str = "pipe"         # "pipe", "closed" (>&-) or "full" (>/dev/full)
     binary_stdout: bool = False     # the output is data: line ends are the same on every platform
     fifo_source: bytes = None       # the source arrives through a FIFO of this name
+    fifo_endless: bool = False      # after the good source, the FIFO delivers zeros until closed
+    max_rss_mib: int = None         # POSIX: the run's peak resident memory stays below this
     concurrent_runs: int = 1        # identical runs started together
     platforms: tuple = ("posix", "windows")
 
@@ -67,6 +72,10 @@ def convert_cases(platform):
                         b'Copyright3 "3"\nCopyright5 "5"\nCopyright6 "6"\n')
     long_values = eight(b"x" * 100, b"y" * 100, b"1", b"2", b"3", b"4", b"5", b"6")
     sjis_name = b"\x95\x5c.txt"  # 表.txt: the trail byte is 0x5C
+    # good.txt's Message1 entry first, then a hole of zeros, then the other seven.
+    good_bytes = contents_of("good.txt")
+    message2_at = good_bytes.index(b"Message2")
+    huge_source = Sparse(1900 << 20, head=good_bytes[:message2_at], tail=good_bytes[message2_at:])
 
     return [
         # ---- Arguments ----
@@ -157,6 +166,12 @@ def convert_cases(platform):
         Case("source over 2,147,483,647 bytes", [b"big.txt"],
              files={b"big.txt": Sparse(2**31)}, stdout=with_path(NOT_READ, b"big.txt"), status=1,
              platforms=("posix",)),
+        Case("1.9 GiB source converts in bounded memory", [b"big.txt"],
+             files={b"big.txt": huge_source},
+             after={b"big.txt": huge_source, b"big.DAT": Fixture("good.DAT")}, max_rss_mib=16),
+        Case("a pipe past 2,147,483,647 bytes is refused once the limit is passed", [b"pipe.txt"],
+             fifo_source=b"pipe.txt", fifo_endless=True, after={b"pipe.txt": FIFO},
+             stdout=with_path(NOT_READ, b"pipe.txt"), status=1, platforms=("posix",)),
 
         # ---- Standard output that cannot be written ----
         Case("stdout closed on a failing run", [b"nothere.txt"], stdout_to="closed", status=1,

@@ -62,6 +62,9 @@ def populate(directory, files):
             os.makedirs(path, exist_ok=True)
         elif isinstance(value, case_table.Sparse):
             with open(path, "wb") as out:
+                out.write(value.head)
+                out.seek(value.size - len(value.tail))
+                out.write(value.tail)
                 out.truncate(value.size)
         else:
             with open(path, "wb") as out:
@@ -132,16 +135,29 @@ def run_plain(command, case, directory, environment):
         stdin = pipe_read
     if not case.writable:
         os.chmod(directory, 0o555)
+    timed_out = threading.Event()
     try:
-        completed = subprocess.run(
-            command, cwd=directory, stdin=stdin, stdout=subprocess.PIPE, env=environment,
-            timeout=HANG_GUARD_SECONDS, preexec_fn=prepare_child(case))
+        process = subprocess.Popen(command, cwd=directory, stdin=stdin, stdout=subprocess.PIPE,
+                                   env=environment, preexec_fn=prepare_child(case))
+
+        def stop():
+            timed_out.set()
+            process.kill()
+        guard = threading.Timer(HANG_GUARD_SECONDS, stop)
+        guard.start()
+        stdout = process.stdout.read()
+        # wait4 gives this child's own peak memory, not the largest of all children.
+        _, wait_status, usage = os.wait4(process.pid, 0)
+        guard.cancel()
+        process.returncode = os.waitstatus_to_exitcode(wait_status)
     finally:
         os.chmod(directory, 0o755)
         if pipe_write is not None:
             os.close(pipe_read)
             os.close(pipe_write)
-    return completed.stdout, completed.returncode, []
+    if timed_out.is_set():
+        raise subprocess.TimeoutExpired(command, HANG_GUARD_SECONDS)
+    return stdout, process.returncode, [], usage.ru_maxrss  # KiB on Linux
 
 
 def wait_for(condition):
@@ -185,7 +201,7 @@ def run_with_terminal_stdin(command, case, directory, environment):
             process.kill()
         os.close(master)
         os.close(slave)
-    return stdout, process.returncode, problems
+    return stdout, process.returncode, problems, None
 
 
 def run_with_terminal_stdout(command, case, directory, environment):
@@ -206,14 +222,22 @@ def run_with_terminal_stdout(command, case, directory, environment):
             break
         output += chunk
     os.close(master)
-    return output, process.wait(timeout=HANG_GUARD_SECONDS), []
+    return output, process.wait(timeout=HANG_GUARD_SECONDS), [], None
 
 
 def run_with_fifo_source(command, case, directory, environment):
     fifo = os.path.join(directory, os.fsdecode(case.fifo_source))
     os.mkfifo(fifo)
-    feeder = threading.Thread(target=lambda: open(fifo, "wb").write(
-        contents(case_table.Fixture("good.txt"))))
+    def feed():
+        with open(fifo, "wb") as pipe:
+            try:
+                pipe.write(contents(case_table.Fixture("good.txt")))
+                zeros = bytes(1 << 20)
+                while case.fifo_endless:
+                    pipe.write(zeros)
+            except BrokenPipeError:
+                pass  # the reader stopped: what an endless source expects
+    feeder = threading.Thread(target=feed)
     feeder.start()
     try:
         return run_plain(command, case, directory, environment)
@@ -228,7 +252,7 @@ def run_concurrently(command, case, directory, environment):
     results = [process.communicate(timeout=HANG_GUARD_SECONDS) for process in processes]
     statuses = {process.returncode for process in processes}
     problems = [] if statuses == {case.status} else [f"exit statuses {sorted(statuses)}"]
-    return b"".join(stdout for stdout, _ in results), case.status, problems
+    return b"".join(stdout for stdout, _ in results), case.status, problems, None
 
 
 def as_ordinary_user(case):
@@ -286,9 +310,12 @@ def run_case_in(command, platform, case, work_dir, locale_dir):
     else:
         runner = run_plain
     try:
-        stdout, status, problems = runner(full_command, case, directory, environment)
+        stdout, status, problems, peak_kib = runner(full_command, case, directory, environment)
     except subprocess.TimeoutExpired:
         return ["the program did not finish"]
+    # Under wine the peak is the emulator's as much as the program's: not checked there.
+    if case.max_rss_mib is not None and platform.name == "posix" and peak_kib >= case.max_rss_mib * 1024:
+        problems.append(f"peak resident memory {peak_kib} KiB, expected below {case.max_rss_mib} MiB")
 
     expected_stdout = case.stdout
     if not case.stdout_on_terminal and not case.binary_stdout:
