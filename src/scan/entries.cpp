@@ -189,9 +189,9 @@ inline unsigned char MayEndKey(unsigned char before, unsigned char last) {
 template <std::size_t Family, std::size_t... Offset>
 inline unsigned char StemBefore(const unsigned char* digit, std::index_sequence<Offset...>) {
     constexpr std::string_view stem = kKeyFamilies.family[Family].stem;
-    constexpr std::size_t length = stem.size();
+    const unsigned char* const start = digit - stem.size();
     return static_cast<unsigned char>(
-        ((digit[Offset - length] == static_cast<unsigned char>(stem[Offset])) & ...));
+        (static_cast<unsigned char>(start[Offset] == static_cast<unsigned char>(stem[Offset])) & ...));
 }
 
 template <std::size_t Family>

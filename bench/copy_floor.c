@@ -1,0 +1,30 @@
+/* The least that a converter whose table is as large as its source can cost:
+ * read the file in 1 MiB chunks into one reused buffer and write every chunk
+ * to a new file beside it, renamed into place like a table. */
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+static char buffer[1 << 20];
+
+int main(int argc, char** argv) {
+    if (argc != 3) return 2;
+    char temporary[4096];
+    if (snprintf(temporary, sizeof temporary, "%s.tmp", argv[2]) >= (int)sizeof temporary) return 2;
+    int in = open(argv[1], O_RDONLY);
+    int out = open(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (in < 0 || out < 0) return 1;
+    for (;;) {
+        ssize_t got = read(in, buffer, sizeof buffer);
+        if (got < 0) return 1;
+        if (got == 0) break;
+        for (ssize_t done = 0; done < got;) {
+            ssize_t wrote = write(out, buffer + done, (size_t)(got - done));
+            if (wrote <= 0) return 1;
+            done += wrote;
+        }
+    }
+    close(in);
+    if (close(out) != 0 || rename(temporary, argv[2]) != 0) return 1;
+    return 0;
+}
