@@ -73,10 +73,11 @@ struct OutputFileSystem {
 
 const OutputFileSystem& HostOutputFileSystem();
 
-// Console output. `WriteFixedText` takes one of the program's own Shift_JIS
-// texts and shows it in the console's character set where one must convert;
-// `WriteRawBytes` passes bytes (paths, arguments) through exactly as they are.
-void WriteFixedText(std::string_view shiftJisText);
+// Console output. `WriteFixedText` takes one of the program's own texts, as
+// its Shift_JIS bytes and its UTF-8 form (empty when it has none), and shows
+// it in the console's character set where one must convert; `WriteRawBytes`
+// passes bytes (paths, arguments) through exactly as they are.
+void WriteFixedText(std::string_view shiftJisText, std::string_view utf8Text);
 void WriteRawBytes(std::string_view bytes);
 
 // Flushes standard output; false when anything written to it was lost

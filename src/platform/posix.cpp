@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <ctime>
 
 #include "platform/platform.h"
@@ -122,29 +124,84 @@ const OutputFileSystem& HostOutputFileSystem() { return kHostOutputFileSystem; }
 
 namespace {
 
-// Converts the program's Shift_JIS texts for a terminal whose locale uses
-// another character set. Pipes and files get the exact bytes.
-class TerminalConversion {
+// How a terminal shows the program's texts, decided once from the locale.
+// Pipes and files always get the exact Shift_JIS bytes.
+class TerminalText {
 public:
-    TerminalConversion() {
+    TerminalText() {
         if (!::isatty(STDOUT_FILENO)) return;
-        if (std::setlocale(LC_CTYPE, "") == nullptr) return;
-        const char* codeset = ::nl_langinfo(CODESET);
-        if (codeset == nullptr || *codeset == '\0') return;
-        // "CP932" is the code page the texts are written in; plain Shift_JIS
-        // differs only in characters the texts do not use.
-        converter_ = ::iconv_open(codeset, "CP932");
+        std::string codeset;
+        if (std::setlocale(LC_CTYPE, "") != nullptr) {
+            const char* name = ::nl_langinfo(CODESET);
+            if (name != nullptr) codeset = name;
+        } else {
+            // The locale's files are missing or unreadable to this program (a
+            // static program on another glibc, another byte order): the
+            // character set the variables name is still the terminal's.
+            codeset = CodesetNamedByEnvironment();
+        }
+        if (codeset.empty()) return;
+        const std::string name = Normalised(codeset);
+        if (name == "UTF8") {
+            // Built into the program: no conversion module has to be found
+            // at run time, which a static program or another glibc may lack.
+            form_ = Form::Utf8;
+        } else if (name == "SHIFTJIS" || name == "SJIS" || name == "CP932" || name == "WINDOWS31J" ||
+                   name == "MSKANJI") {
+            form_ = Form::ShiftJis;
+        } else {
+            // "CP932" is the code page the texts are written in; plain
+            // Shift_JIS differs only in characters the texts do not use.
+            converter_ = ::iconv_open(codeset.c_str(), "CP932");
+            if (converter_ != kNoConverter) form_ = Form::Converted;
+        }
     }
-    ~TerminalConversion() {
-        if (active()) ::iconv_close(converter_);
+    ~TerminalText() {
+        if (converter_ != kNoConverter) ::iconv_close(converter_);
     }
-    TerminalConversion(const TerminalConversion&) = delete;
-    TerminalConversion& operator=(const TerminalConversion&) = delete;
+    TerminalText(const TerminalText&) = delete;
+    TerminalText& operator=(const TerminalText&) = delete;
 
-    // False when no conversion applies or the text cannot be converted;
-    // the caller then writes the bytes as they are.
+    void Write(std::string_view shiftJisText, std::string_view utf8Text) {
+        std::string converted;
+        if (form_ == Form::Utf8 && (!utf8Text.empty() || shiftJisText.empty())) {
+            WriteRawBytes(utf8Text);
+        } else if (form_ == Form::Converted && Convert(shiftJisText, converted)) {
+            WriteRawBytes(converted);
+        } else {
+            WriteRawBytes(shiftJisText);  // as they are, never a failed run
+        }
+    }
+
+private:
+    enum class Form { ShiftJis, Utf8, Converted };
+    static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+    // Upper case without '-' or '_': "utf-8", "UTF8" and "Shift_JIS" compare alike.
+    static std::string Normalised(std::string_view codeset) {
+        std::string name;
+        for (const char c : codeset) {
+            if (c == '-' || c == '_') continue;
+            name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        return name;
+    }
+
+    // The codeset of the first of LC_ALL, LC_CTYPE and LANG that is set, as
+    // setlocale would choose: "ja_JP.UTF-8@x" names "UTF-8". Empty for none.
+    static std::string CodesetNamedByEnvironment() {
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* value = std::getenv(variable);
+            if (value == nullptr || *value == '\0') continue;
+            const std::string_view locale = value;
+            const std::size_t dot = locale.find('.');
+            if (dot == std::string_view::npos) return {};
+            return std::string(locale.substr(dot + 1, locale.find('@', dot) - dot - 1));
+        }
+        return {};
+    }
+
     bool Convert(std::string_view text, std::string& converted) {
-        if (!active()) return false;
         ::iconv(converter_, nullptr, nullptr, nullptr, nullptr);
         converted.assign(text.size() * 4 + 16, '\0');
         char* in = const_cast<char*>(text.data());
@@ -159,9 +216,8 @@ public:
         return true;
     }
 
-private:
-    bool active() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
+    Form form_ = Form::ShiftJis;
+    iconv_t converter_ = kNoConverter;
 };
 
 }  // namespace
@@ -170,14 +226,9 @@ void WriteRawBytes(std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
-void WriteFixedText(std::string_view shiftJisText) {
-    static TerminalConversion conversion;
-    std::string converted;
-    if (conversion.Convert(shiftJisText, converted)) {
-        WriteRawBytes(converted);
-    } else {
-        WriteRawBytes(shiftJisText);
-    }
+void WriteFixedText(std::string_view shiftJisText, std::string_view utf8Text) {
+    static TerminalText terminal;
+    terminal.Write(shiftJisText, utf8Text);
 }
 
 bool FinishStandardOutput() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }

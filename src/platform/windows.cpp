@@ -134,7 +134,7 @@ const OutputFileSystem& HostOutputFileSystem() { return kHostOutputFileSystem; }
 // they are. Standard output stays in text mode, so each LF leaves as CR LF.
 void WriteRawBytes(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
-void WriteFixedText(std::string_view shiftJisText) { WriteRawBytes(shiftJisText); }
+void WriteFixedText(std::string_view shiftJisText, std::string_view) { WriteRawBytes(shiftJisText); }
 
 bool FinishStandardOutput() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 

@@ -2,6 +2,7 @@
 #include "run/messages.h"
 
 #include "platform/platform.h"
+#include "run/utf8_text.h"
 
 namespace strtbl {
 
@@ -87,17 +88,27 @@ std::string_view ScanFaultMessage(const ScanOutcome& outcome) {
     return {};
 }
 
+namespace {
+
+void WriteFixedText(std::string_view shiftJisText) {
+    std::string utf8;
+    if (!Utf8FromShiftJis(shiftJisText, utf8)) utf8.clear();  // the console converts, or shows the bytes
+    platform::WriteFixedText(shiftJisText, utf8);
+}
+
+}  // namespace
+
 void PrintMessage(const Message& message) {
     // A '%' never occurs inside a Shift_JIS character (trail bytes start at
     // 0x40), so the first '%' of a fixed text is its placeholder.
     const std::size_t placeholder = message.text.find('%');
     if (placeholder == std::string_view::npos) {
-        platform::WriteFixedText(message.text);
+        WriteFixedText(message.text);
         return;
     }
-    platform::WriteFixedText(message.text.substr(0, placeholder));
+    WriteFixedText(message.text.substr(0, placeholder));
     platform::WriteRawBytes(message.argument);
-    platform::WriteFixedText(message.text.substr(placeholder + 2));
+    WriteFixedText(message.text.substr(placeholder + 2));
 }
 
 void PrintArgumentReport(int argc, const char* const argv[]) {

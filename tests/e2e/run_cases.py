@@ -36,6 +36,8 @@ class Platform:
     joining_separator: bytes
     argv0: bytes
     stdout_newline: bytes
+    # False under wine or qemu, whose own memory is counted with the program's.
+    own_memory: bool = True
 
     def host_name(self, program_bytes):
         """The name on this file system of a file the program names with `program_bytes`.
@@ -313,8 +315,7 @@ def run_case_in(command, platform, case, work_dir, locale_dir):
         stdout, status, problems, peak_kib = runner(full_command, case, directory, environment)
     except subprocess.TimeoutExpired:
         return ["the program did not finish"]
-    # Under wine the peak is the emulator's as much as the program's: not checked there.
-    if case.max_rss_mib is not None and platform.name == "posix" and peak_kib >= case.max_rss_mib * 1024:
+    if case.max_rss_mib is not None and platform.own_memory and peak_kib >= case.max_rss_mib * 1024:
         problems.append(f"peak resident memory {peak_kib} KiB, expected below {case.max_rss_mib} MiB")
 
     expected_stdout = case.stdout
@@ -344,6 +345,8 @@ def main():
                         help="which table of cases: strtbl's (convert) or strtbl-dump's")
     parser.add_argument("--case", action="append", help="run only the cases with this name")
     parser.add_argument("--locale-dir", help="LOCPATH for the runs: where extra locales were compiled")
+    parser.add_argument("--emulated", action="store_true",
+                        help="COMMAND starts an emulator: its memory is not the program's")
     parser.add_argument("command", nargs="+")
     options = parser.parse_args()
 
@@ -358,9 +361,9 @@ def main():
     else:
         argv0 = os.fsencode(command[-1])
     if options.platform == "windows":
-        platform = Platform("windows", b"\\", argv0, b"\r\n")
+        platform = Platform("windows", b"\\", argv0, b"\r\n", own_memory=False)
     else:
-        platform = Platform("posix", b"/", argv0, b"\n")
+        platform = Platform("posix", b"/", argv0, b"\n", own_memory=not options.emulated)
 
     table = case_table.convert_cases if options.tool == "convert" else case_table.dump_cases
     selected = [case for case in table(platform)

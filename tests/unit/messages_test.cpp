@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "fixed_texts.h"
 #include "run/messages.h"
+#include "run/utf8_text.h"
 
 namespace strtbl {
 namespace {
@@ -30,6 +32,33 @@ TEST(EntryKeys, AreTheEightKeysInRecordOrder) {
     const char* const expected[] = {"Message1",   "Message2",   "Copyright1", "Copyright2",
                                     "Copyright3", "Copyright4", "Copyright5", "Copyright6"};
     for (std::size_t index = 0; index < kEntryCount; ++index) EXPECT_EQ(EntryKeys[index], expected[index]);
+}
+
+TEST(Utf8FromShiftJis, DecodesEveryFixedTextWithTheBuiltInTable) {
+    for (const std::string_view text : AllFixedTexts()) {
+        SCOPED_TRACE(std::string(text));
+        std::string utf8;
+        EXPECT_TRUE(Utf8FromShiftJis(text, utf8)) << "a character the table lacks";
+    }
+}
+
+TEST(Utf8FromShiftJis, KeepsAsciiAndRefusesWhatTheTableLacks) {
+    struct Case { const char* name; std::string shiftJis; bool decoded; std::string utf8; };
+    const Case cases[] = {
+        {"ASCII", "argc:%d \n", true, "argc:%d \n"},
+        // 引数が正しくありません
+        {"a fixed text", std::string(kBadArgumentsMessage), true,
+         "\xe5\xbc\x95\xe6\x95\xb0\xe3\x81\x8c\xe6\xad\xa3\xe3\x81\x97\xe3\x81\x8f\xe3\x81\x82"
+         "\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x9b\xe3\x82\x93 \n"},
+        {"a character no text uses (\x88\x9f, 亜)", "\x88\x9f", false, ""},
+        {"a lead byte cut off", "a\x82", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string utf8;
+        EXPECT_EQ(Utf8FromShiftJis(c.shiftJis, utf8), c.decoded);
+        if (c.decoded) EXPECT_EQ(utf8, c.utf8);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "fixed_texts.h"
 #include "platform/platform.h"
+#include "run/utf8_text.h"
 #include "scan/source_text.h"
 
 namespace strtbl {
@@ -104,6 +107,28 @@ TEST_F(PosixPlatform, NewFilesGetThePlainCreatePermissionsAndNeverReuseAName) {
     EXPECT_EQ(status.st_mode & 0777, 0644u);
     EXPECT_EQ(status.st_size, 2);
     EXPECT_NE(::access(temporary.c_str(), F_OK), 0) << "the temporary name is gone";
+}
+
+// The built-in UTF-8 form of every text against glibc's own conversion. A
+// static cross build may find no conversion modules at run time (the reason
+// the form is built in); the native build always does.
+TEST(Utf8FromShiftJis, AgreesWithIconvOnEveryFixedText) {
+    const iconv_t converter = ::iconv_open("UTF-8", "CP932");
+    if (converter == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP932 conversion here";
+    for (const std::string_view text : AllFixedTexts()) {
+        SCOPED_TRACE(std::string(text));
+        std::string expected(text.size() * 4, '\0');
+        char* in = const_cast<char*>(text.data());
+        std::size_t inLeft = text.size();
+        char* out = expected.data();
+        std::size_t outLeft = expected.size();
+        ASSERT_NE(::iconv(converter, &in, &inLeft, &out, &outLeft), static_cast<std::size_t>(-1));
+        expected.resize(expected.size() - outLeft);
+        std::string utf8;
+        ASSERT_TRUE(Utf8FromShiftJis(text, utf8));
+        EXPECT_EQ(utf8, expected);
+    }
+    ::iconv_close(converter);
 }
 
 }  // namespace

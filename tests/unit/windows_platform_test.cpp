@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "fixed_texts.h"
 #include "output/output_path.h"
 #include "platform/platform.h"
 #include "scan/entries.h"
 #include "scan/source_text.h"
+#include "run/utf8_text.h"
 
 namespace strtbl {
 namespace {
@@ -125,6 +127,25 @@ TEST(WindowsPathRules, HostRulesFollowTheAnsiCodePage) {
         SCOPED_TRACE(byte);
         EXPECT_EQ(rules.isLeadByte(static_cast<unsigned char>(byte)),
                   IsDBCSLeadByteEx(GetACP(), static_cast<BYTE>(byte)) != FALSE);
+    }
+}
+
+// The built-in UTF-8 form of every text against Windows' own conversion
+// through UTF-16, from code page 932.
+TEST(Utf8FromShiftJis, AgreesWithWindowsOnEveryFixedText) {
+    for (const std::string_view text : AllFixedTexts()) {
+        SCOPED_TRACE(std::string(text));
+        std::wstring wide(text.size() + 1, L'\0');
+        const int units = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                                              wide.data(), static_cast<int>(wide.size()));
+        ASSERT_TRUE(units > 0 || text.empty());
+        std::string expected(text.size() * 4 + 1, '\0');
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, expected.data(),
+                                              static_cast<int>(expected.size()), nullptr, nullptr);
+        expected.resize(static_cast<std::size_t>(bytes));
+        std::string utf8;
+        ASSERT_TRUE(Utf8FromShiftJis(text, utf8));
+        EXPECT_EQ(utf8, expected);
     }
 }
 
