@@ -51,9 +51,7 @@ int Dump(const std::string& tablePath) {
     return strtbl::platform::FinishStandardOutput() ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Run(int argc, char* argv[]) {
     if (argc != 2) {
         strtbl::PrintArgumentReport(argc, argv);
         return 1;
@@ -65,5 +63,17 @@ int main(int argc, char* argv[]) {
         // The table is held whole, with its values and the laid-out text: no
         // memory for them is a table that could not be read.
         return Fail(strtbl::kNotReadMessage, tablePath);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // What is left after the read message (a copy of a path, say) must still
+    // not end the run as a crash.
+    try {
+        return Run(argc, argv);
+    } catch (...) {
+        return 1;
     }
 }
