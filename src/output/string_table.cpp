@@ -56,24 +56,56 @@ bool WriteRecords(platform::PendingFile& file, const RecordPieces& records,
     return flush();
 }
 
-// A new file beside the output: in the same directory, so that the final
-// rename never crosses a file system. A name left by an interrupted run is
-// stepped over.
-bool CreateBeside(const std::string& outputPath, platform::PendingFile& file,
-                  const platform::OutputFileSystem& fileSystem) {
-    const std::string prefix = outputPath + ".tmp-" + fileSystem.RunTag() + "-";
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = prefix + std::to_string(attempt);
-        switch (fileSystem.CreateNew(candidate, file)) {
-            case platform::CreateResult::Created:
-                file.temporaryPath = std::move(candidate);
-                return true;
-            case platform::CreateResult::AlreadyExists: continue;
-            case platform::CreateResult::Failed: return false;
-        }
+// The temporary table, its one owner from before it exists until it replaces
+// the output: on every other way out, an early return or an exception
+// included, it is discarded. While it may exist, an interrupted program
+// removes it too.
+class TemporaryTable {
+public:
+    explicit TemporaryTable(const platform::OutputFileSystem& fileSystem) : fileSystem_(fileSystem) {}
+    ~TemporaryTable() {
+        if (created_ && !replaced_) fileSystem_.Discard(file_);
+        if (armed_) fileSystem_.DisarmInterruptCleanup();
     }
-    return false;
-}
+    TemporaryTable(const TemporaryTable&) = delete;
+    TemporaryTable& operator=(const TemporaryTable&) = delete;
+
+    // A new file beside the output: in the same directory, so that the final
+    // rename never crosses a file system. A name left by an interrupted run
+    // is stepped over.
+    bool Create(const std::string& outputPath) {
+        const std::string prefix = outputPath + ".tmp-" + fileSystem_.RunTag() + "-";
+        for (unsigned attempt = 0; attempt < 100; ++attempt) {
+            std::string candidate = prefix + std::to_string(attempt);
+            // Armed before the file can exist, so that no moment is left uncovered.
+            fileSystem_.ArmInterruptCleanup(candidate);
+            armed_ = true;
+            switch (fileSystem_.CreateNew(candidate, file_)) {
+                case platform::CreateResult::Created:
+                    file_.temporaryPath = std::move(candidate);
+                    created_ = true;
+                    return true;
+                case platform::CreateResult::AlreadyExists: continue;
+                case platform::CreateResult::Failed: return false;
+            }
+        }
+        return false;
+    }
+
+    platform::PendingFile& File() { return file_; }
+
+    bool Replace(const std::string& outputPath) {
+        replaced_ = fileSystem_.Replace(file_, outputPath);
+        return replaced_;
+    }
+
+private:
+    const platform::OutputFileSystem& fileSystem_;
+    platform::PendingFile file_;
+    bool armed_ = false;
+    bool created_ = false;
+    bool replaced_ = false;
+};
 
 }  // namespace
 
@@ -91,32 +123,22 @@ RecordPieces PiecesOf(const ScannedValues& values) {
 
 WriteResult WriteStringTable(const std::string& outputPath, const RecordPieces& records,
                              const platform::OutputFileSystem& fileSystem) {
-    platform::PendingFile file;
-    bool created = false;
     try {
-        created = CreateBeside(outputPath, file, fileSystem);
+        TemporaryTable table(fileSystem);
+        if (!table.Create(outputPath)) return WriteResult::NotOpened;
+        bool written = false;
+        try {
+            written = WriteRecords(table.File(), records, fileSystem);
+        } catch (const std::exception&) {  // no memory to gather records
+            written = false;
+        }
+        // Closed even after a failed write: the descriptor must not leak.
+        const bool closed = fileSystem.Close(table.File());
+        if (!written || !closed) return WriteResult::NotWritten;
+        return table.Replace(outputPath) ? WriteResult::Written : WriteResult::NotOpened;
     } catch (const std::exception&) {  // no memory for the temporary name
         return WriteResult::NotWritten;
     }
-    if (!created) return WriteResult::NotOpened;
-
-    bool written = false;
-    try {
-        written = WriteRecords(file, records, fileSystem);
-    } catch (const std::exception&) {  // no memory to gather records: the file is discarded below
-        written = false;
-    }
-    // Close even after a failed write: the descriptor must not leak.
-    const bool closed = fileSystem.Close(file);
-    if (!written || !closed) {
-        fileSystem.Discard(file);
-        return WriteResult::NotWritten;
-    }
-    if (!fileSystem.Replace(file, outputPath)) {
-        fileSystem.Discard(file);
-        return WriteResult::NotOpened;
-    }
-    return WriteResult::Written;
 }
 
 }  // namespace strtbl

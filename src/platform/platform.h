@@ -69,9 +69,21 @@ struct OutputFileSystem {
     bool (*Replace)(const PendingFile& file, const std::string& finalPath);
     // Deletes the temporary file; used after any failure.
     void (*Discard)(PendingFile& file);
+    // From now on, until disarmed, an interruption of the program (Ctrl-C,
+    // a kill other than SIGKILL, a closed console) deletes `path` before the
+    // program ends as it would have. Called before `path` is created.
+    void (*ArmInterruptCleanup)(const std::string& path);
+    // The file is gone or in place: an interruption leaves it alone.
+    void (*DisarmInterruptCleanup)();
 };
 
 const OutputFileSystem& HostOutputFileSystem();
+
+// True when the directory entry at `replacedPath`, which a new table would
+// take the place of, is the very file that `readPath` reads (through a link,
+// or another spelling of the name on a file system that ignores case):
+// replacing it would destroy the source. Files are compared, not names.
+bool IsSameFile(const std::string& readPath, const std::string& replacedPath);
 
 // Console output. `WriteFixedText` takes one of the program's own texts, as
 // its Shift_JIS bytes and its UTF-8 form (empty when it has none), and shows

@@ -2,16 +2,19 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <ctime>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -114,11 +117,72 @@ void Discard(PendingFile& file) {
     ::unlink(file.temporaryPath.c_str());
 }
 
-const OutputFileSystem kHostOutputFileSystem{RunTag, CreateNew, Write, Close, Replace, Discard};
+// The temporary table's name, set only while no cleanup is armed, so that the
+// handler reads a name that stands still.
+std::string interruptedPath;
+volatile std::sig_atomic_t cleanupArmed = 0;
+
+constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Async-signal-safe: one unlink of a name prepared before the file existed.
+// SA_RESETHAND has put back the default action, and the signal, raised again
+// and held until this returns, ends the program as the caller expects.
+void RemoveTemporaryTable(int signalNumber) {
+    const int savedErrno = errno;
+    if (cleanupArmed != 0) ::unlink(interruptedPath.c_str());
+    ::raise(signalNumber);
+    errno = savedErrno;
+}
+
+void InstallInterruptHandlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryTable;
+    ::sigemptyset(&action.sa_mask);
+    for (const int signalNumber : kInterruptSignals) ::sigaddset(&action.sa_mask, signalNumber);
+    // No SA_RESTART: reads and writes retry after EINTR themselves.
+    action.sa_flags = SA_RESETHAND;
+    for (const int signalNumber : kInterruptSignals) {
+        struct sigaction previous {};
+        ::sigaction(signalNumber, nullptr, &previous);
+        // A signal the caller chose to ignore (nohup, a background job) stays ignored.
+        if (previous.sa_handler == SIG_IGN) continue;
+        ::sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+void ArmInterruptCleanup(const std::string& path) {
+    cleanupArmed = 0;
+    // The fences keep the compiler from moving the name's change past the flag.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    interruptedPath = path;
+    InstallInterruptHandlers();
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    cleanupArmed = 1;
+}
+
+void DisarmInterruptCleanup() {
+    cleanupArmed = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+const OutputFileSystem kHostOutputFileSystem{RunTag,  CreateNew, Write, Close, Replace, Discard,
+                                             ArmInterruptCleanup, DisarmInterruptCleanup};
 
 }  // namespace
 
 const OutputFileSystem& HostOutputFileSystem() { return kHostOutputFileSystem; }
+
+bool IsSameFile(const std::string& readPath, const std::string& replacedPath) {
+    // The source through any links, as it is read; the output entry itself,
+    // as rename replaces it: a link there is replaced, not what it names.
+    struct stat read {};
+    struct stat replaced {};
+    return ::stat(readPath.c_str(), &read) == 0 && ::lstat(replacedPath.c_str(), &replaced) == 0 &&
+           read.st_dev == replaced.st_dev && read.st_ino == replaced.st_ino;
+}
 
 // ---- Console ------------------------------------------------------------
 

@@ -73,6 +73,9 @@ const InputFileSystem& HostInputFileSystem() { return kHostInputFileSystem; }
 
 // ---- Writing the table --------------------------------------------------
 
+// The console handler that removes an interrupted run's temporary table.
+BOOL WINAPI RemoveTemporaryTable(DWORD event);
+
 namespace {
 
 std::string RunTag() {
@@ -80,12 +83,23 @@ std::string RunTag() {
 }
 
 CreateResult CreateNew(const std::string& path, PendingFile& file) {
-    // Others may read the file but not write it while it is being filled.
-    int descriptor = -1;
-    const errno_t error = _sopen_s(&descriptor, path.c_str(),
-                                   _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYWR,
-                                   _S_IREAD | _S_IWRITE);
-    if (error != 0) return error == EEXIST ? CreateResult::AlreadyExists : CreateResult::Failed;
+    // Others may read the file but not write it while it is being filled;
+    // deleting is shared, so that the console handler below can remove it
+    // while it is still open. Opened through the C run-time's descriptor
+    // afterwards, like every other file of the program.
+    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CreateResult::AlreadyExists
+                                                                           : CreateResult::Failed;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        DeleteFileA(path.c_str());
+        return CreateResult::Failed;
+    }
     file.descriptor = descriptor;
     return CreateResult::Created;
 }
@@ -122,11 +136,59 @@ void Discard(PendingFile& file) {
     DeleteFileA(file.temporaryPath.c_str());
 }
 
-const OutputFileSystem kHostOutputFileSystem{RunTag, CreateNew, Write, Close, Replace, Discard};
+// The temporary table's name, changed only while no cleanup is armed.
+std::string interruptedPath;
+volatile LONG cleanupArmed = 0;
+
+void ArmInterruptCleanup(const std::string& path) {
+    InterlockedExchange(&cleanupArmed, 0);
+    interruptedPath = path;
+    static const bool installed = SetConsoleCtrlHandler(RemoveTemporaryTable, TRUE) != FALSE;
+    (void)installed;
+    InterlockedExchange(&cleanupArmed, 1);
+}
+
+void DisarmInterruptCleanup() { InterlockedExchange(&cleanupArmed, 0); }
+
+const OutputFileSystem kHostOutputFileSystem{RunTag,  CreateNew, Write, Close, Replace, Discard,
+                                             ArmInterruptCleanup, DisarmInterruptCleanup};
 
 }  // namespace
 
 const OutputFileSystem& HostOutputFileSystem() { return kHostOutputFileSystem; }
+
+namespace {
+
+// The volume and the file index of `path`, which name one file whatever the
+// spelling; `entryItself` does not follow a link at `path`.
+bool FileIdentity(const std::string& path, bool entryItself, BY_HANDLE_FILE_INFORMATION& identity) {
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (entryItself ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool known = GetFileInformationByHandle(handle, &identity) != FALSE;
+    CloseHandle(handle);
+    return known;
+}
+
+}  // namespace
+
+bool IsSameFile(const std::string& readPath, const std::string& replacedPath) {
+    BY_HANDLE_FILE_INFORMATION read{};
+    BY_HANDLE_FILE_INFORMATION replaced{};
+    return FileIdentity(readPath, false, read) && FileIdentity(replacedPath, true, replaced) &&
+           read.dwVolumeSerialNumber == replaced.dwVolumeSerialNumber &&
+           read.nFileIndexHigh == replaced.nFileIndexHigh && read.nFileIndexLow == replaced.nFileIndexLow;
+}
+
+// Runs on its own thread when the console sends Ctrl-C, Ctrl-Break or the
+// close of its window. The file may still be open: sharing deletion, it is
+// gone once the process ends. FALSE hands the event on to the default
+// handler, which ends the process with its usual status.
+BOOL WINAPI RemoveTemporaryTable(DWORD) {
+    if (InterlockedCompareExchange(&cleanupArmed, 0, 0) != 0) DeleteFileA(interruptedPath.c_str());
+    return FALSE;
+}
 
 // ---- Console ------------------------------------------------------------
 

@@ -27,6 +27,9 @@ std::optional<Message> ConvertFile(const std::string& sourcePath) {
         if (!outcome.Succeeded()) return Message{ScanFaultMessage(outcome), {}};
     }  // the source file is closed and its chunk buffer released before the output is opened
 
+    // The table would take the source's place: the source must survive.
+    if (platform::IsSameFile(sourcePath, outputPath)) return Message{kNotOpenedMessage, outputPath};
+
     RecordPieces records;
     try {
         records = PiecesOf(values);

@@ -2,9 +2,9 @@
 import os
 from dataclasses import dataclass, field
 
-from messages import (KEYS_IN_EACH_OTHER, MALFORMED_TABLE, MATCHING_QUOTE_MISSING, NOT_OPENED,
-                      NOT_READ, NOT_WRITTEN, QUOTE_IN_VALUE, bad_arguments, missing,
-                      no_quote, with_path)
+from messages import (CRLF_IN_VALUE, KEYS_IN_EACH_OTHER, MALFORMED_TABLE, MATCHING_QUOTE_MISSING,
+                      MESSAGE2_IN_MESSAGE1, NOT_OPENED, NOT_READ, NOT_WRITTEN, QUOTE_IN_VALUE,
+                      bad_arguments, missing, no_quote, with_path)
 
 DIRECTORY = object()  # a directory, in the files before or after a run
 FIFO = object()  # a named pipe
@@ -166,6 +166,11 @@ def convert_cases(platform):
         Case("source over 2,147,483,647 bytes", [b"big.txt"],
              files={b"big.txt": Sparse(2**31)}, stdout=with_path(NOT_READ, b"big.txt"), status=1,
              platforms=("posix",)),
+        Case("a source named like its table is never replaced by it", [b"same.DAT"],
+             files={b"same.DAT": good}, stdout=with_path(NOT_OPENED, b"same.DAT"), status=1),
+        Case("a source whose name differs from its table's only in case", [b"title.dat"],
+             files={b"title.dat": good}, stdout=with_path(NOT_OPENED, b"title.DAT"), status=1,
+             platforms=("windows",)),
         Case("1.9 GiB source converts in bounded memory", [b"big.txt"],
              files={b"big.txt": huge_source},
              after={b"big.txt": huge_source, b"big.DAT": Fixture("good.DAT")}, max_rss_mib=16),
@@ -217,6 +222,12 @@ def dump_cases(platform):
         Case("a value with a double quote", [b"t.DAT"],
              files={b"t.DAT": table(b"a", b'say "hi"', b"", b"", b"", b"", b"", b"")},
              stdout=with_path(QUOTE_IN_VALUE, b"t.DAT"), status=1),
+        Case("a value with CR LF", [b"t.DAT"],
+             files={b"t.DAT": table(b"a", b"line\r\nbreak", b"", b"", b"", b"", b"", b"")},
+             stdout=with_path(CRLF_IN_VALUE, b"t.DAT"), status=1),
+        Case("Message2 inside the Message1 value", [b"t.DAT"],
+             files={b"t.DAT": table(b"see Message2", b"b", b"", b"", b"", b"", b"", b"")},
+             stdout=with_path(MESSAGE2_IN_MESSAGE1, b"t.DAT"), status=1),
         Case("keys naming each other", [b"t.DAT"],
              files={b"t.DAT": table(b"a", b"b", b"Copyright2", b"Copyright1", b"", b"", b"", b"")},
              stdout=with_path(KEYS_IN_EACH_OTHER, b"t.DAT"), status=1),

@@ -13,6 +13,8 @@ MATCHING_QUOTE_MISSING = _sjis('対になる " が見つかりません \n')
 MALFORMED_TABLE = _sjis("文字列テーブルの形式が正しくありません %s \n")
 QUOTE_IN_VALUE = _sjis('値に " が含まれているため元に戻せません %s \n')
 KEYS_IN_EACH_OTHER = _sjis("キー名が互いの値に含まれているため元に戻せません %s \n")
+CRLF_IN_VALUE = _sjis("値に CR LF が含まれているため元に戻せません %s \n")
+MESSAGE2_IN_MESSAGE1 = _sjis("Message1 の値に Message2 が含まれているため元に戻せません %s \n")
 
 
 def missing(key):

@@ -40,6 +40,7 @@ TEST(MakeOutputPath, WindowsRulesWithShiftJisLeadBytes) {
         {"forward slashes, joined with a backslash", "C:/d/a.txt", "C:/d\\a.DAT"},
         {"no separator stays relative", "a.txt", "a.DAT"},
         {"root separator kept once", "\\a.txt", "\\a.DAT"},
+        {"root slash kept as it is", "/a.txt", "/a.DAT"},
         {"drive-relative", "C:a.txt", "C:a.DAT"},
         {"trail byte 0x5C does not split the name", "C:\\d\\\x95\x5c.txt", "C:\\d\\\x95\x5c.DAT"},
         {"trail byte 0x5C in the directory", "C:\\\x95\x5c\\a.txt", "C:\\\x95\x5c\\a.DAT"},

@@ -3,14 +3,24 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "fixed_texts.h"
+#include "output/string_table.h"
 #include "platform/platform.h"
 #include "run/utf8_text.h"
 #include "scan/source_text.h"
@@ -35,6 +45,17 @@ protected:
         ASSERT_NE(file, nullptr);
         ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
         ASSERT_EQ(std::fclose(file), 0);
+    }
+    std::set<std::string> Names() const {
+        std::set<std::string> names;
+        DIR* directory = ::opendir(directory_.c_str());
+        for (dirent* entry = ::readdir(directory); entry != nullptr; entry = ::readdir(directory)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+                names.insert(entry->d_name);
+            }
+        }
+        ::closedir(directory);
+        return names;
     }
     std::string directory_;
 };
@@ -73,16 +94,182 @@ TEST_F(PosixPlatform, AFifoIsReadToItsEnd) {
     EXPECT_EQ(bytes, sent);
 }
 
+int readsCounted = 0;
+
 TEST_F(PosixPlatform, AnOversizedSourceIsRefusedWithoutReadingIt) {
     const std::string sparse = PathOf("sparse");
     MakeFile(sparse, "");
     // One byte more than a signed 32-bit count can hold; sparse, so it costs no disk.
     ASSERT_EQ(::truncate(sparse.c_str(), kMaxSourceBytes + 1), 0);
+    // The host's own primitives, with every read counted.
+    platform::InputFileSystem counting = platform::HostInputFileSystem();
+    counting.Read = [](platform::InputFile& file, char* buffer, std::size_t capacity) {
+        ++readsCounted;
+        return platform::HostInputFileSystem().Read(file, buffer, capacity);
+    };
+    readsCounted = 0;
     std::size_t consumed = 0;
     EXPECT_EQ(ReadInChunks(sparse, kMaxSourceBytes, kSourceChunkBytes,
-                           [&](std::string_view chunk) { consumed += chunk.size(); }),
+                           [&](std::string_view chunk) { consumed += chunk.size(); }, counting),
               LoadResult::NotRead);
-    EXPECT_EQ(consumed, 0u) << "refused before any of it was read";
+    EXPECT_EQ(readsCounted, 0) << "refused before any of it was read";
+    EXPECT_EQ(consumed, 0u);
+}
+
+// A handler without SA_RESTART, as the interruption cleanup installs: a
+// blocked read or write sees EINTR and must go on.
+void Nothing(int) {}
+
+class Interruptions {
+public:
+    Interruptions() : target_(::pthread_self()) {
+        struct sigaction action {};
+        action.sa_handler = Nothing;
+        ::sigemptyset(&action.sa_mask);
+        ::sigaction(SIGUSR1, &action, &previous_);
+    }
+    ~Interruptions() { ::sigaction(SIGUSR1, &previous_, nullptr); }
+    // Signals the calling thread every few milliseconds for a while, so that
+    // at least one signal lands while it is blocked, then runs `then`.
+    template <typename Then>
+    std::thread SignalThen(Then then) {
+        return std::thread([this, then] {
+            for (int i = 0; i < 20; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                ::pthread_kill(target_, SIGUSR1);
+            }
+            then();
+        });
+    }
+
+private:
+    pthread_t target_;
+    struct sigaction previous_ {};
+};
+
+TEST_F(PosixPlatform, ABlockedReadGoesOnAfterAnInterruption) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    Interruptions interruptions;
+    std::thread writer = interruptions.SignalThen([&] { ASSERT_EQ(::write(pipe[1], "abc", 3), 3); });
+    platform::InputFile file{pipe[0]};
+    char buffer[8];
+    const std::int64_t got = platform::HostInputFileSystem().Read(file, buffer, sizeof buffer);
+    writer.join();
+    EXPECT_EQ(got, 3);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+}
+
+TEST_F(PosixPlatform, ABlockedWriteGoesOnAfterAnInterruption) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    // Fill the pipe, so that the next write blocks before moving a byte.
+    ASSERT_EQ(::fcntl(pipe[1], F_SETFL, O_NONBLOCK), 0);
+    std::size_t filled = 0;
+    char block[4096] = {};
+    for (ssize_t wrote; (wrote = ::write(pipe[1], block, sizeof block)) > 0;) filled += static_cast<std::size_t>(wrote);
+    ASSERT_EQ(::fcntl(pipe[1], F_SETFL, 0), 0);
+
+    const std::string sent(100 * 1024, 'w');
+    std::size_t drained = 0;
+    Interruptions interruptions;
+    std::thread reader = interruptions.SignalThen([&] {
+        char buffer[8192];
+        while (drained < filled + sent.size()) {
+            const ssize_t got = ::read(pipe[0], buffer, sizeof buffer);
+            if (got <= 0) break;
+            drained += static_cast<std::size_t>(got);
+        }
+    });
+    platform::PendingFile file;
+    file.descriptor = pipe[1];
+    EXPECT_TRUE(platform::HostOutputFileSystem().Write(file, sent.data(), sent.size()));
+    reader.join();
+    EXPECT_EQ(drained, filled + sent.size());
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+}
+
+TEST_F(PosixPlatform, AFailedCloseIsAFailedWrite) {
+    MakeFile(PathOf("t.DAT"), "old");
+    // close() fails when the descriptor is already gone: the writer must not
+    // take that for success.
+    platform::OutputFileSystem failingClose = platform::HostOutputFileSystem();
+    failingClose.Close = [](platform::PendingFile& file) {
+        ::close(file.descriptor);
+        return platform::HostOutputFileSystem().Close(file);
+    };
+    EXPECT_EQ(WriteStringTable(PathOf("t.DAT"), PiecesOf(EntryValues{}), failingClose), WriteResult::NotWritten);
+    EXPECT_EQ(Names(), std::set<std::string>{"t.DAT"});
+    std::string bytes;
+    ReadInChunks(PathOf("t.DAT"), 100, 16, [&](std::string_view chunk) { bytes += chunk; });
+    EXPECT_EQ(bytes, "old");
+}
+
+int signalDuringWrite = 0;
+
+TEST_F(PosixPlatform, AnInterruptedWriteLeavesNoTemporaryTableAndEndsByItsSignal) {
+    struct Case { const char* name; int signal; bool ignoredByTheCaller; };
+    const Case cases[] = {
+        {"SIGINT", SIGINT, false},   {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false},
+        {"SIGQUIT", SIGQUIT, false}, {"SIGINT ignored by the caller", SIGINT, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFile(PathOf("t.DAT"), "old");
+        signalDuringWrite = c.signal;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            if (c.ignoredByTheCaller) ::signal(c.signal, SIG_IGN);
+            // The host's primitives, with the signal raised in the middle of the table.
+            platform::OutputFileSystem interrupted = platform::HostOutputFileSystem();
+            interrupted.Write = [](platform::PendingFile& file, const char* bytes, std::size_t count) {
+                ::raise(signalDuringWrite);
+                return platform::HostOutputFileSystem().Write(file, bytes, count);
+            };
+            const WriteResult result = WriteStringTable(PathOf("t.DAT"), PiecesOf(EntryValues{}), interrupted);
+            ::_exit(result == WriteResult::Written ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_EQ(Names(), std::set<std::string>{"t.DAT"}) << "no temporary table is left";
+        std::string bytes;
+        ReadInChunks(PathOf("t.DAT"), 100, 16, [&](std::string_view chunk) { bytes += chunk; });
+        if (c.ignoredByTheCaller) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an ignored signal stays ignored";
+            EXPECT_EQ(bytes, std::string(32, '\0'));
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+            EXPECT_EQ(WTERMSIG(status), c.signal) << "the caller sees the usual status";
+            EXPECT_EQ(bytes, "old");
+        }
+    }
+}
+
+TEST_F(PosixPlatform, IsSameFileComparesFilesNotNames) {
+    MakeFile(PathOf("a.txt"), "a");
+    MakeFile(PathOf("b.txt"), "b");
+    ASSERT_EQ(::link(PathOf("a.txt").c_str(), PathOf("hard.DAT").c_str()), 0);
+    ASSERT_EQ(::symlink("a.txt", PathOf("soft.DAT").c_str()), 0);
+    struct Case { const char* name; std::string read; std::string replaced; bool same; };
+    const Case cases[] = {
+        {"one name", PathOf("a.txt"), PathOf("a.txt"), true},
+        {"another spelling of the path", PathOf("a.txt"), directory_ + "/./a.txt", true},
+        {"a hard link", PathOf("a.txt"), PathOf("hard.DAT"), true},
+        {"a source read through a link at the output path: the link is replaced", PathOf("soft.DAT"),
+         PathOf("soft.DAT"), false},
+        {"two files", PathOf("a.txt"), PathOf("b.txt"), false},
+        {"no output yet", PathOf("a.txt"), PathOf("a.DAT"), false},
+        {"no source", PathOf("none.txt"), PathOf("a.txt"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::IsSameFile(c.read, c.replaced), c.same);
+    }
 }
 
 TEST_F(PosixPlatform, NewFilesGetThePlainCreatePermissionsAndNeverReuseAName) {

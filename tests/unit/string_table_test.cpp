@@ -51,6 +51,8 @@ struct FakeDisk {
     std::string finalContents = "old table";
     bool pendingExists = false;
     bool closed = false;
+    std::string armedFor;   // the name an interruption would remove; empty when disarmed
+    bool createdUnarmed = false;  // a file was created with no cleanup armed for its name
 };
 FakeDisk* disk = nullptr;
 
@@ -58,6 +60,7 @@ const platform::OutputFileSystem kFakeFileSystem{
     [] { return std::string("tag"); },
     [](const std::string& path, platform::PendingFile& file) {
         disk->triedNames.push_back(path);
+        disk->createdUnarmed |= disk->armedFor != path;
         if (disk->failAt == Step::Create) return platform::CreateResult::Failed;
         if (static_cast<int>(disk->triedNames.size()) <= disk->takenNames) {
             return platform::CreateResult::AlreadyExists;
@@ -90,6 +93,8 @@ const platform::OutputFileSystem kFakeFileSystem{
     [](platform::PendingFile& file) {
         if (file.temporaryPath == disk->pendingPath) disk->pendingExists = false;
     },
+    [](const std::string& path) { disk->armedFor = path; },
+    [] { disk->armedFor.clear(); },
 };
 
 // One value too large to be gathered with the others, so that the table
@@ -114,6 +119,8 @@ TEST(WriteStringTable, WritesEightRecordsAndReplacesTheOutput) {
     EXPECT_EQ(Hex(fake.finalContents), Hex(SampleTable()));
     EXPECT_TRUE(fake.closed);
     EXPECT_FALSE(fake.pendingExists);
+    EXPECT_FALSE(fake.createdUnarmed);
+    EXPECT_EQ(fake.armedFor, "") << "disarmed once the table is in place";
 }
 
 TEST(WriteStringTable, TheTemporaryFileStandsBesideTheOutputUnderAFreeName) {
@@ -159,6 +166,8 @@ TEST(WriteStringTable, AnyFailureLeavesTheOldOutputAndNoTemporaryFile) {
         EXPECT_EQ(WriteStringTable("out.DAT", PiecesOf(SampleValues()), kFakeFileSystem), c.expected);
         EXPECT_EQ(fake.finalContents, "old table");
         EXPECT_FALSE(fake.pendingExists);
+        EXPECT_FALSE(fake.createdUnarmed) << "armed before the file could exist";
+        EXPECT_EQ(fake.armedFor, "") << "disarmed once the file is gone";
         if (c.failAt != Step::Create) EXPECT_TRUE(fake.closed) << "the file must be closed";
     }
 }
@@ -178,6 +187,25 @@ TEST(WriteStringTable, ARecordIsItsPiecesInOrderAndRecordsMaySharePieces) {
                                  shared + std::string(16, '\0') + std::string("\0\x01\x90\x01" "x", 5) + shared;
     EXPECT_EQ(fake.finalContents.size(), expected.size());
     EXPECT_TRUE(fake.finalContents == expected);
+}
+
+TEST(ReadStringTable, ReadsBackWhatTheWriterWroteForLengthsOfEveryByteWidth) {
+    // Lengths whose second and third bytes differ, so that no byte of the
+    // length can be misplaced unseen.
+    const std::size_t sizes[] = {0xffff, 1u << 16, 70000, 1u << 24, (1u << 24) + 1};
+    for (const std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        EntryValues values;
+        values[0] = std::string(size, 'a');
+        values[3] = "mid";
+        values[7] = std::string(size, 'z');
+        FakeDisk fake;
+        disk = &fake;
+        ASSERT_EQ(WriteStringTable("out.DAT", PiecesOf(values), kFakeFileSystem), WriteResult::Written);
+        EntryValues readBack;
+        ASSERT_TRUE(ReadStringTable(fake.finalContents, readBack));
+        EXPECT_TRUE(readBack == values);
+    }
 }
 
 TEST(WriteStringTable, HostFileSystemWritesLargeRecordsExactly) {

@@ -13,6 +13,11 @@
 #include "scan/source_text.h"
 #include "run/utf8_text.h"
 
+namespace strtbl::platform {
+// The console control handler of the Windows layer, called here as the console would.
+BOOL WINAPI RemoveTemporaryTable(DWORD event);
+}  // namespace strtbl::platform
+
 namespace strtbl {
 namespace {
 
@@ -116,6 +121,45 @@ TEST_F(WindowsPlatform, ADirectoryAtTheOutputPathIsNotReplaced) {
     fileSystem.Discard(file);
     EXPECT_EQ(GetFileAttributesA(file.temporaryPath.c_str()), INVALID_FILE_ATTRIBUTES);
     RemoveDirectoryA(target.c_str());
+}
+
+TEST_F(WindowsPlatform, IsSameFileSeesOneFileUnderEverySpellingOfItsName) {
+    const std::string source = PathOf("title.dat");
+    MakeFile(source, "source");
+    MakeFile(PathOf("other.DAT"), "other");
+    struct Case { const char* name; std::string replaced; bool same; };
+    const Case cases[] = {
+        {"the same name", source, true},
+        {"another case", directory_ + "\\title.DAT", true},
+        {"forward slashes", directory_ + "/title.dat", true},
+        {"another file", directory_ + "\\other.DAT", false},
+        {"no such file", directory_ + "\\none.DAT", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::IsSameFile(source, c.replaced), c.same);
+    }
+}
+
+TEST_F(WindowsPlatform, TheConsoleHandlerRemovesAnArmedTemporaryTableEvenWhileItIsOpen) {
+    const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
+    struct Case { const char* name; bool armed; bool leftAfterwards; };
+    const Case cases[] = {{"armed", true, false}, {"disarmed", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::PendingFile file;
+        file.temporaryPath = PathOf("t.DAT.tmp");
+        fileSystem.ArmInterruptCleanup(file.temporaryPath);
+        ASSERT_EQ(fileSystem.CreateNew(file.temporaryPath, file), platform::CreateResult::Created);
+        EXPECT_TRUE(fileSystem.Write(file, "part", 4));
+        if (!c.armed) fileSystem.DisarmInterruptCleanup();
+        // What the console calls on Ctrl-C; FALSE lets the default handler end the process.
+        EXPECT_EQ(platform::RemoveTemporaryTable(CTRL_C_EVENT), FALSE);
+        fileSystem.DisarmInterruptCleanup();
+        EXPECT_TRUE(fileSystem.Close(file));
+        EXPECT_EQ(GetFileAttributesA(file.temporaryPath.c_str()) != INVALID_FILE_ATTRIBUTES, c.leftAfterwards);
+        DeleteFileA(file.temporaryPath.c_str());
+    }
 }
 
 TEST(WindowsPathRules, HostRulesFollowTheAnsiCodePage) {
