@@ -185,10 +185,10 @@ TEST_F(PosixPlatform, ABlockedWriteGoesOnAfterAnInterruption) {
     platform::PendingFile file;
     file.descriptor = pipe[1];
     EXPECT_TRUE(platform::HostOutputFileSystem().Write(file, sent.data(), sent.size()));
+    ::close(pipe[1]);  // the reader sees the end, also after a write that gave up
     reader.join();
     EXPECT_EQ(drained, filled + sent.size());
     ::close(pipe[0]);
-    ::close(pipe[1]);
 }
 
 TEST_F(PosixPlatform, AFailedCloseIsAFailedWrite) {
