@@ -38,7 +38,7 @@ int Dump(const std::string& tablePath) {
         case strtbl::LoadResult::NotRead: return Fail(strtbl::kNotReadMessage, tablePath);
     }
     strtbl::EntryValues values;
-    if (!strtbl::ReadStringTable(table, values)) return Fail(strtbl::kMalformedTableMessage, tablePath);
+    if (!strtbl::ParseStringTable(table, values)) return Fail(strtbl::kMalformedTableMessage, tablePath);
 
     std::string source;
     const strtbl::LayoutResult result = strtbl::MakeSourceForTable(values, source);

@@ -3,26 +3,24 @@
 
 #include <exception>
 
+#include "strtbl/table.h"
+
 namespace strtbl {
 
+static_assert(STRTBL_ENTRY_COUNT == kEntryCount, "the table holds one record per key");
+
 std::array<char, 4> EncodeRecordLength(std::uint32_t length) {
-    return {static_cast<char>(length >> 24), static_cast<char>(length >> 16),
-            static_cast<char>(length >> 8), static_cast<char>(length)};
+    unsigned char bytes[4];
+    strtbl_encode_length(length, bytes);
+    return {static_cast<char>(bytes[0]), static_cast<char>(bytes[1]), static_cast<char>(bytes[2]),
+            static_cast<char>(bytes[3])};
 }
 
-bool ReadStringTable(std::string_view table, EntryValues& values) {
-    std::size_t offset = 0;
-    for (std::string& value : values) {
-        if (table.size() - offset < 4) return false;
-        const auto* length = reinterpret_cast<const unsigned char*>(table.data() + offset);
-        const std::uint64_t count = (std::uint64_t{length[0]} << 24) | (std::uint64_t{length[1]} << 16) |
-                                    (std::uint64_t{length[2]} << 8) | std::uint64_t{length[3]};
-        offset += 4;
-        if (count > table.size() - offset) return false;
-        value.assign(table.data() + offset, static_cast<std::size_t>(count));
-        offset += static_cast<std::size_t>(count);
-    }
-    return offset == table.size();
+bool ParseStringTable(std::string_view table, EntryValues& values) {
+    strtbl_value parsed[STRTBL_ENTRY_COUNT];
+    if (strtbl_parse(table.data(), table.size(), parsed) != 0) return false;
+    for (std::size_t key = 0; key < kEntryCount; ++key) values[key].assign(parsed[key].bytes, parsed[key].length);
+    return true;
 }
 
 namespace {

@@ -18,7 +18,7 @@ std::array<char, 4> EncodeRecordLength(std::uint32_t length);
 
 // Parses a whole string table file: exactly eight records, each length within
 // what remains, nothing after the eighth. False for anything else.
-bool ReadStringTable(std::string_view table, EntryValues& values);
+bool ParseStringTable(std::string_view table, EntryValues& values);
 
 // Each record's value as the pieces it is held in, in `EntryKeys` order.
 // Pieces only point at bytes: several records may point at the same ones.

@@ -26,7 +26,7 @@ bool AnyValueHolds(const strtbl::EntryValues& values, std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view table(reinterpret_cast<const char*>(data), size);
     strtbl::EntryValues values;
-    if (!strtbl::ReadStringTable(table, values)) return 0;
+    if (!strtbl::ParseStringTable(table, values)) return 0;
 
     std::string source;
     switch (strtbl::MakeSourceForTable(values, source)) {

@@ -25,7 +25,7 @@ std::string Table(const EntryValues& values) {
 
 const EntryValues kPlain = {"m1", "m2", "c1", "", "c3", "c4", "c5", "line\nfeed"};
 
-TEST(ReadStringTable, AcceptsExactlyEightRecordsAndNothingMore) {
+TEST(ParseStringTable, AcceptsExactlyEightRecordsAndNothingMore) {
     const std::string good = Table(kPlain);
     struct Case { const char* name; std::string table; bool valid; };
     const std::vector<Case> cases = {
@@ -42,7 +42,7 @@ TEST(ReadStringTable, AcceptsExactlyEightRecordsAndNothingMore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EntryValues values;
-        EXPECT_EQ(ReadStringTable(c.table, values), c.valid);
+        EXPECT_EQ(ParseStringTable(c.table, values), c.valid);
         if (c.valid && c.table == good) EXPECT_EQ(values, kPlain);
     }
 }
@@ -161,7 +161,7 @@ TEST(MakeSourceForTable, RoundTripsGeneratedTablesOrRefusesForAReason) {
                 ASSERT_TRUE(ExtractEntries(source, converted).Succeeded());
                 ASSERT_EQ(converted, values);
                 EntryValues readBack;
-                ASSERT_TRUE(ReadStringTable(Table(values), readBack));
+                ASSERT_TRUE(ParseStringTable(Table(values), readBack));
                 ASSERT_EQ(readBack, values);
                 ++made;
                 madeWithKeyNames += anyKeyName;

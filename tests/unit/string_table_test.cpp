@@ -189,7 +189,7 @@ TEST(WriteStringTable, ARecordIsItsPiecesInOrderAndRecordsMaySharePieces) {
     EXPECT_TRUE(fake.finalContents == expected);
 }
 
-TEST(ReadStringTable, ReadsBackWhatTheWriterWroteForLengthsOfEveryByteWidth) {
+TEST(ParseStringTable, ReadsBackWhatTheWriterWroteForLengthsOfEveryByteWidth) {
     // Lengths whose second and third bytes differ, so that no byte of the
     // length can be misplaced unseen.
     const std::size_t sizes[] = {0xffff, 1u << 16, 70000, 1u << 24, (1u << 24) + 1};
@@ -203,7 +203,7 @@ TEST(ReadStringTable, ReadsBackWhatTheWriterWroteForLengthsOfEveryByteWidth) {
         disk = &fake;
         ASSERT_EQ(WriteStringTable("out.DAT", PiecesOf(values), kFakeFileSystem), WriteResult::Written);
         EntryValues readBack;
-        ASSERT_TRUE(ReadStringTable(fake.finalContents, readBack));
+        ASSERT_TRUE(ParseStringTable(fake.finalContents, readBack));
         EXPECT_TRUE(readBack == values);
     }
 }

@@ -1,0 +1,47 @@
+/* strtbl/table.h: reading and writing string tables, the files that strtbl makes.
+ *
+ * A table is eight records in the order Message1, Message2, Copyright1 ...
+ * Copyright6. Each record is its value's length, four bytes with the most
+ * significant first, followed by that many bytes. There is no header and no
+ * terminator. Plain C99; nothing here allocates. */
+#ifndef STRTBL_TABLE_H
+#define STRTBL_TABLE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define STRTBL_ENTRY_COUNT 8
+
+/* One value: `length` bytes at `bytes`, which need not end in a NUL. */
+typedef struct strtbl_value {
+    const char *bytes;
+    uint32_t length;
+} strtbl_value;
+
+/* "Message1", "Message2", "Copyright1" ... "Copyright6" for 0..7; NULL for any other index. */
+const char *strtbl_entry_key(int index);
+
+/* Splits a whole table into its eight values, which point into `data`. Returns 0, or -1 when
+   `data` is not exactly eight records (fewer bytes than a length says, bytes after the eighth
+   record); never reads outside [data, data + size). */
+int strtbl_parse(const void *data, size_t size, strtbl_value values[STRTBL_ENTRY_COUNT]);
+
+/* The size of the table that holds these values; 0 when it would not fit in a size_t. */
+size_t strtbl_encoded_size(const strtbl_value values[STRTBL_ENTRY_COUNT]);
+
+/* Writes that table into `out`; returns the bytes written, or 0 when `capacity` is too small. */
+size_t strtbl_encode(const strtbl_value values[STRTBL_ENTRY_COUNT], void *out, size_t capacity);
+
+/* The four bytes that come before a value of `length` bytes, for writers that send each
+   record's value from where it is held instead of building the table in one buffer. */
+void strtbl_encode_length(uint32_t length, unsigned char out[4]);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* STRTBL_TABLE_H */

@@ -1,0 +1,119 @@
+// The C table library: parsing, sizing, encoding, and the round trip between them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "strtbl/table.h"
+
+namespace {
+
+std::string Record(const std::string& value) {
+    unsigned char length[4];
+    strtbl_encode_length(static_cast<std::uint32_t>(value.size()), length);
+    return std::string(reinterpret_cast<const char*>(length), 4) + value;
+}
+
+std::string Table(const std::vector<std::string>& values) {
+    std::string table;
+    for (const std::string& value : values) table += Record(value);
+    return table;
+}
+
+const std::vector<std::string> kEight = {"a", "", "ccc", "d", "", "ffffff", "g", "h"};
+
+TEST(StrtblEntryKey, NamesTheEightKeysInRecordOrderAndNothingElse) {
+    const char* const expected[] = {"Message1",   "Message2",   "Copyright1", "Copyright2",
+                                    "Copyright3", "Copyright4", "Copyright5", "Copyright6"};
+    for (int index = 0; index < STRTBL_ENTRY_COUNT; ++index) EXPECT_STREQ(strtbl_entry_key(index), expected[index]);
+    EXPECT_EQ(strtbl_entry_key(-1), nullptr);
+    EXPECT_EQ(strtbl_entry_key(8), nullptr);
+}
+
+TEST(StrtblParse, AcceptsExactlyEightRecordsAndNothingElse) {
+    const std::string good = Table(kEight);
+    struct Case { const char* name; std::string table; int expected; };
+    const std::vector<Case> cases = {
+        {"eight records", good, 0},
+        {"eight empty records", std::string(32, '\0'), 0},
+        {"empty", "", -1},
+        {"seven records", Table({"a", "", "ccc", "d", "", "ffffff", "g"}), -1},
+        {"a length cut short", good.substr(0, good.size() - 3), -1},
+        {"the last value one byte short", good.substr(0, good.size() - 1), -1},
+        {"a byte after the eighth record", good + "x", -1},
+        {"a length past the end", std::string("\x7f\xff\xff\xff", 4) + std::string(28, '\0'), -1},
+        {"the largest length", std::string("\xff\xff\xff\xff", 4), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        strtbl_value values[STRTBL_ENTRY_COUNT];
+        std::memset(values, 0x5a, sizeof values);
+        ASSERT_EQ(strtbl_parse(c.table.data(), c.table.size(), values), c.expected);
+        if (c.expected != 0) continue;
+        for (int index = 0; index < STRTBL_ENTRY_COUNT; ++index) {
+            // Values point into the table itself.
+            EXPECT_GE(values[index].bytes, c.table.data());
+            EXPECT_LE(values[index].bytes + values[index].length, c.table.data() + c.table.size());
+        }
+    }
+}
+
+TEST(StrtblParse, GivesTheValuesInRecordOrder) {
+    const std::string table = Table(kEight);
+    strtbl_value values[STRTBL_ENTRY_COUNT];
+    ASSERT_EQ(strtbl_parse(table.data(), table.size(), values), 0);
+    for (int index = 0; index < STRTBL_ENTRY_COUNT; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(std::string(values[index].bytes, values[index].length), kEight[static_cast<std::size_t>(index)]);
+    }
+}
+
+TEST(StrtblEncode, WritesTheTableOrNothingWhenItDoesNotFit) {
+    strtbl_value values[STRTBL_ENTRY_COUNT];
+    for (int index = 0; index < STRTBL_ENTRY_COUNT; ++index) {
+        const std::string& value = kEight[static_cast<std::size_t>(index)];
+        values[index] = {value.data(), static_cast<std::uint32_t>(value.size())};
+    }
+    const std::string expected = Table(kEight);
+    ASSERT_EQ(strtbl_encoded_size(values), expected.size());
+    std::vector<char> out(expected.size() + 8, '?');
+    EXPECT_EQ(strtbl_encode(values, out.data(), expected.size() - 1), 0u);
+    EXPECT_EQ(out[0], '?') << "nothing written when the capacity is too small";
+    ASSERT_EQ(strtbl_encode(values, out.data(), out.size()), expected.size());
+    EXPECT_EQ(std::string(out.data(), expected.size()), expected);
+    EXPECT_EQ(out[expected.size()], '?') << "nothing past the table";
+}
+
+TEST(StrtblEncodedSize, IsZeroWhenTheTableCannotBeCounted) {
+    strtbl_value values[STRTBL_ENTRY_COUNT];
+    for (strtbl_value& value : values) value = {nullptr, 0xffffffffu};
+    const unsigned long long exact = 8ull * (4ull + 0xffffffffull);
+    const std::size_t expected = exact > static_cast<std::size_t>(-1) ? 0 : static_cast<std::size_t>(exact);
+    EXPECT_EQ(strtbl_encoded_size(values), expected);
+}
+
+TEST(StrtblParse, RoundTripsGeneratedTables) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        std::string table;
+        for (int index = 0; index < STRTBL_ENTRY_COUNT; ++index) {
+            std::string value(random() % 300, '\0');
+            for (char& byte : value) byte = static_cast<char>(random());
+            table += Record(value);
+        }
+        strtbl_value values[STRTBL_ENTRY_COUNT];
+        ASSERT_EQ(strtbl_parse(table.data(), table.size(), values), 0);
+        std::string again(strtbl_encoded_size(values), '\0');
+        ASSERT_EQ(strtbl_encode(values, again.data(), again.size()), table.size());
+        EXPECT_EQ(again, table);
+        // One byte more or less is never a table.
+        EXPECT_EQ(strtbl_parse(table.data(), table.size() - 1, values), -1);
+        table += '\0';
+        EXPECT_EQ(strtbl_parse(table.data(), table.size(), values), -1);
+    }
+}
+
+}  // namespace
