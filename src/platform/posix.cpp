@@ -143,7 +143,7 @@ void InstallInterruptHandlers() {
     ::sigemptyset(&action.sa_mask);
     for (const int signalNumber : kInterruptSignals) ::sigaddset(&action.sa_mask, signalNumber);
     // No SA_RESTART: reads and writes retry after EINTR themselves.
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
     for (const int signalNumber : kInterruptSignals) {
         struct sigaction previous {};
         ::sigaction(signalNumber, nullptr, &previous);
