@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Installs strtbl into a scratch tree, moves it, and builds a consumer project against it.
+
+usage: run_consumer.py --build-dir BUILD --work-dir DIR [--cmake CMAKE] [--cc CC]
+
+Checks, in order: find_package and strtbl_add_tables in another CMake project
+(a C and a C++ reader of the table it made, the source tree left unwritten), a
+rebuild after the source changes, a source that lacks a key failing the build
+with the converter's message, a malformed table refused by strtbl_parse, and a
+C reader built with pkg-config alone. Exits 1 at the first failure.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+KEYS = ["Message1", "Message2"] + [f"Copyright{n}" for n in range(1, 7)]
+VALUES = ["Welcome", "Press a key", "(C) 2026 Example", "c2", "c3", "c4", "c5", "c6"]
+# "Copyright4 が見つかりません \n" in code page 932, as the converter prints it.
+MISSING_COPYRIGHT4 = "Copyright4 が見つかりません \n".encode("cp932")
+
+
+def run(command, **options):
+    return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, **options)
+
+
+def require(condition, what, output=b""):
+    if not condition:
+        sys.stdout.write(f"FAIL {what}\n")
+        sys.stdout.write(output.decode("utf-8", "replace"))
+        sys.exit(1)
+    print(f"ok   {what}")
+
+
+def expected_listing(values):
+    return "".join(f"{key}={value}\n" for key, value in zip(KEYS, values)).encode()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--work-dir", required=True)
+    parser.add_argument("--cmake", default="cmake")
+    parser.add_argument("--cc", default="cc")
+    options = parser.parse_args()
+    cmake = options.cmake
+
+    work = os.path.abspath(options.work_dir)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+
+    # Installed, then moved: nothing in the package may point at where it was installed.
+    installed = os.path.join(work, "installed")
+    done = run([cmake, "--install", options.build_dir, "--prefix", installed])
+    require(done.returncode == 0, "cmake --install into a scratch tree", done.stdout)
+    prefix = os.path.join(work, "moved")
+    shutil.move(installed, prefix)
+
+    # A scratch copy of the project, so that changing its source writes nothing of ours.
+    project = os.path.join(work, "project")
+    shutil.copytree(HERE, project, ignore=shutil.ignore_patterns("run_consumer.py"))
+    before = sorted(os.listdir(os.path.join(project, "text")))
+    build = os.path.join(work, "project-build")
+    done = run([cmake, "-S", project, "-B", build, f"-DCMAKE_PREFIX_PATH={prefix}"])
+    require(done.returncode == 0, "find_package(strtbl CONFIG REQUIRED) in a moved install tree", done.stdout)
+    done = run([cmake, "--build", build])
+    require(done.returncode == 0, "the build converts text/title.txt", done.stdout)
+    table = os.path.join(build, "text", "title.DAT")
+    require(os.path.isfile(table), "the table stands at the same relative place in the binary tree")
+    require(sorted(os.listdir(os.path.join(project, "text"))) == before, "the source tree is not written")
+
+    for reader in ("read_table_c", "read_table_cpp"):
+        done = run([os.path.join(build, reader), table])
+        require(done.returncode == 0 and done.stdout == expected_listing(VALUES),
+                f"{reader} reads the table through strtbl::table", done.stdout)
+
+    # A changed source is converted again on the next build.
+    source = os.path.join(project, "text", "title.txt")
+    time.sleep(1.1)  # a newer modification time than the table's, on any file system
+    with open(source, "rb") as file:
+        text = file.read()
+    with open(source, "wb") as file:
+        file.write(text.replace(b'"Welcome"', b'"Welcome back"'))
+    done = run([cmake, "--build", build])
+    require(done.returncode == 0, "the build after the source changed", done.stdout)
+    done = run([os.path.join(build, "read_table_c"), table])
+    require(done.stdout == expected_listing(["Welcome back"] + VALUES[1:]),
+            "the changed source was converted again", done.stdout)
+
+    # A source the converter refuses fails the build and shows why.
+    done = run([cmake, "-S", project, "-B", build, "-DCONSUMER_WITH_BAD_SOURCE=ON"])
+    require(done.returncode == 0, "configured with a source that lacks Copyright4", done.stdout)
+    done = run([cmake, "--build", build])
+    require(done.returncode != 0 and MISSING_COPYRIGHT4 in done.stdout,
+            "a source that lacks a key fails the build with the converter's message", done.stdout)
+    require(not os.path.exists(os.path.join(build, "text", "lacks_copyright4.DAT")),
+            "no table is left for the refused source")
+
+    malformed = os.path.join(work, "malformed.DAT")
+    with open(table, "rb") as file, open(malformed, "wb") as out:
+        out.write(file.read()[:-1])
+    done = run([os.path.join(build, "read_table_c"), malformed])
+    require(done.returncode == 1 and done.stdout == b"not a string table\n",
+            "strtbl_parse refuses a table one byte short", done.stdout)
+
+    # pkg-config alone, from the moved tree.
+    environment = dict(os.environ, PKG_CONFIG_PATH=os.path.join(prefix, "lib", "pkgconfig"))
+    flags = run(["pkg-config", "--cflags", "--libs", "strtbl"], env=environment)
+    require(flags.returncode == 0, "pkg-config --cflags --libs strtbl", flags.stdout)
+    program = os.path.join(work, "read_table_pkg_config")
+    done = run([options.cc, os.path.join(project, "read_table.c"), "-o", program] + flags.stdout.decode().split())
+    require(done.returncode == 0, "cc read_table.c $(pkg-config --cflags --libs strtbl)", done.stdout)
+    done = run([program, table])
+    require(done.stdout == expected_listing(["Welcome back"] + VALUES[1:]),
+            "the pkg-config reader reads the table", done.stdout)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
