@@ -2,6 +2,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dump/source_layout.h"
 #include "output/string_table.h"
@@ -52,11 +53,12 @@ int Dump(const std::string& tablePath) {
 }
 
 int Run(int argc, char* argv[]) {
-    if (argc != 2) {
-        strtbl::PrintArgumentReport(argc, argv);
+    const std::vector<std::string> arguments = strtbl::platform::ProgramArguments(argc, argv);
+    if (arguments.size() != 2) {
+        strtbl::PrintArgumentReport(arguments);
         return 1;
     }
-    const std::string tablePath = argv[1];
+    const std::string& tablePath = arguments[1];
     try {
         return Dump(tablePath);
     } catch (const std::exception&) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/path_rules.h"
 
@@ -13,6 +14,11 @@ namespace strtbl::platform {
 // Path rules of the host: which bytes separate directories, which one joins
 // the output path, and how double-byte characters are recognised.
 PathRules HostPathRules();
+
+// The program's arguments, argv[0] included, in the form every call here
+// takes: the bytes as given on POSIX; UTF-8 from the wide command line on
+// Windows, so that a name the ANSI code page lacks still names its file.
+std::vector<std::string> ProgramArguments(int argc, char* argv[]);
 
 // A file open for reading, in binary: no byte is translated or dropped.
 struct InputFile {
@@ -91,6 +97,9 @@ bool IsSameFile(const std::string& readPath, const std::string& replacedPath);
 // passes bytes (paths, arguments) through exactly as they are.
 void WriteFixedText(std::string_view shiftJisText, std::string_view utf8Text);
 void WriteRawBytes(std::string_view bytes);
+// A path or an argument, as `ProgramArguments` gives them: the bytes on
+// POSIX; on Windows UTF-16 on a console, the ANSI code page elsewhere.
+void WriteNativeText(std::string_view text);
 
 // Flushes standard output; false when anything written to it was lost
 // (a full disk, a closed descriptor), so that a tool whose output is its
@@ -105,5 +114,10 @@ void UseBinaryStandardOutput();
 // without echo and discards it. Returns at once when there is no console to
 // read a key from, so that a script never hangs.
 void WaitForKey();
+
+// True when the console closes as soon as the program ends, as a window
+// opened for a file dropped on the program does: a failure then waits for a
+// key, so that its message can be read. Never on POSIX.
+bool ConsoleClosesWithTheProgram();
 
 }  // namespace strtbl::platform

@@ -15,12 +15,19 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
 namespace strtbl::platform {
 
 PathRules HostPathRules() { return PosixPathRules(); }
+
+std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
+    std::vector<std::string> arguments;
+    for (int index = 0; index < argc; ++index) arguments.emplace_back(argv[index] != nullptr ? argv[index] : "");
+    return arguments;
+}
 
 // ---- Reading the source -------------------------------------------------
 
@@ -290,6 +297,8 @@ void WriteRawBytes(std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
+void WriteNativeText(std::string_view text) { WriteRawBytes(text); }  // paths are bytes here
+
 void WriteFixedText(std::string_view shiftJisText, std::string_view utf8Text) {
     static TerminalText terminal;
     terminal.Write(shiftJisText, utf8Text);
@@ -298,6 +307,8 @@ void WriteFixedText(std::string_view shiftJisText, std::string_view utf8Text) {
 bool FinishStandardOutput() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 
 void UseBinaryStandardOutput() {}  // POSIX streams never translate bytes
+
+bool ConsoleClosesWithTheProgram() { return false; }  // a terminal outlives its programs
 
 void WaitForKey() {
     std::fflush(stdout);

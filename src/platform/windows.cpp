@@ -1,29 +1,84 @@
-// The OS seam on 32-bit Windows, through the C run-time and the narrow (ANSI code page) APIs.
+// The OS seam on 32-bit Windows: UTF-8 paths inside, UTF-16 at every call, UTF-16 on consoles.
 #include <windows.h>
 
 #include <conio.h>
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 #include <share.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
 namespace strtbl::platform {
 
+// ---- Text and paths -----------------------------------------------------
+
 namespace {
 
-// The ANSI code page decides which bytes start a double-byte character; under
-// code page 932 a 0x5C trail byte must not split a path.
-bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+// Every path and argument is held as UTF-8, so that any name survives,
+// whatever the ANSI code page lacks, and the path rules stay byte rules: no
+// byte of a UTF-8 character is ever '\' or '/'.
+std::wstring WideFrom(std::string_view text, UINT codePage) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    const int units = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units > 0 ? units : 0), L'\0');
+    if (units > 0) MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), units);
+    return wide;
+}
+
+std::string BytesFrom(std::wstring_view wide, UINT codePage) {
+    if (wide.empty()) return {};
+    const int units = static_cast<int>(wide.size());
+    const int size = WideCharToMultiByte(codePage, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0) WideCharToMultiByte(codePage, 0, wide.data(), units, text.data(), size, nullptr, nullptr);
+    return text;
+}
+
+// The form of `path` that every wide call takes: absolute, with the "\\?\"
+// prefix that lifts the MAX_PATH limit without the registry switch that a
+// manifest's longPathAware needs. That prefix turns off all other parsing,
+// so the full path comes from GetFullPathNameW first ('/' to '\', "..").
+std::wstring SystemPath(const std::string& path) {
+    const std::wstring wide = WideFrom(path, CP_UTF8);
+    if (wide.empty()) return wide;
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return wide;
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return wide;
+    full.resize(length);
+    if (full.rfind(L"\\\\?\\", 0) == 0 || full.rfind(L"\\\\.\\", 0) == 0) return full;
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
 
 }  // namespace
 
-PathRules HostPathRules() { return WindowsPathRules(IsAnsiLeadByte); }
+PathRules HostPathRules() { return WindowsPathRules(nullptr); }
+
+std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
+    // The narrow argv has already lost what the ANSI code page lacks: '?'.
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    if (wide == nullptr || count != argc) {
+        if (wide != nullptr) LocalFree(wide);
+        for (int index = 0; index < argc; ++index) arguments.push_back(BytesFrom(WideFrom(argv[index], CP_ACP), CP_UTF8));
+        return arguments;
+    }
+    for (int index = 0; index < count; ++index) arguments.push_back(BytesFrom(wide[index], CP_UTF8));
+    LocalFree(wide);
+    return arguments;
+}
 
 // ---- Reading the source -------------------------------------------------
 
@@ -33,7 +88,7 @@ OpenResult OpenInput(const std::string& path, std::int64_t maxBytes, InputFile& 
     // Binary, not text mode: text mode would stop at a 0x1A byte. CR LF pairs
     // are turned into LF by the scanner, the same on every platform.
     int descriptor = -1;
-    if (_sopen_s(&descriptor, path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0) != 0 ||
+    if (_wsopen_s(&descriptor, SystemPath(path).c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0) != 0 ||
         descriptor < 0) {
         return OpenResult::NotOpened;
     }
@@ -85,9 +140,10 @@ std::string RunTag() {
 CreateResult CreateNew(const std::string& path, PendingFile& file) {
     // Others may read the file but not write it while it is being filled;
     // deleting is shared, so that the console handler below can remove it
-    // while it is still open. Opened through the C run-time's descriptor
+    // while it is still open. Used through the C run-time's descriptor
     // afterwards, like every other file of the program.
-    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+    const std::wstring systemPath = SystemPath(path);
+    const HANDLE handle = CreateFileW(systemPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -97,7 +153,7 @@ CreateResult CreateNew(const std::string& path, PendingFile& file) {
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     if (descriptor < 0) {
         CloseHandle(handle);
-        DeleteFileA(path.c_str());
+        DeleteFileW(systemPath.c_str());
         return CreateResult::Failed;
     }
     file.descriptor = descriptor;
@@ -124,8 +180,8 @@ bool Close(PendingFile& file) {
 }
 
 bool Replace(const PendingFile& file, const std::string& finalPath) {
-    return MoveFileExA(file.temporaryPath.c_str(), finalPath.c_str(), MOVEFILE_REPLACE_EXISTING) !=
-           FALSE;
+    return MoveFileExW(SystemPath(file.temporaryPath).c_str(), SystemPath(finalPath).c_str(),
+                       MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
 void Discard(PendingFile& file) {
@@ -133,16 +189,17 @@ void Discard(PendingFile& file) {
         _close(file.descriptor);
         file.descriptor = -1;
     }
-    DeleteFileA(file.temporaryPath.c_str());
+    DeleteFileW(SystemPath(file.temporaryPath).c_str());
 }
 
-// The temporary table's name, changed only while no cleanup is armed.
-std::string interruptedPath;
+// The temporary table's name, in the form DeleteFileW takes, made before the
+// file exists and changed only while no cleanup is armed.
+std::wstring interruptedPath;
 volatile LONG cleanupArmed = 0;
 
 void ArmInterruptCleanup(const std::string& path) {
     InterlockedExchange(&cleanupArmed, 0);
-    interruptedPath = path;
+    interruptedPath = SystemPath(path);
     static const bool installed = SetConsoleCtrlHandler(RemoveTemporaryTable, TRUE) != FALSE;
     (void)installed;
     InterlockedExchange(&cleanupArmed, 1);
@@ -163,8 +220,9 @@ namespace {
 // spelling; `entryItself` does not follow a link at `path`.
 bool FileIdentity(const std::string& path, bool entryItself, BY_HANDLE_FILE_INFORMATION& identity) {
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (entryItself ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, flags, nullptr);
+    const HANDLE handle = CreateFileW(SystemPath(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     const bool known = GetFileInformationByHandle(handle, &identity) != FALSE;
     CloseHandle(handle);
@@ -186,17 +244,63 @@ bool IsSameFile(const std::string& readPath, const std::string& replacedPath) {
 // gone once the process ends. FALSE hands the event on to the default
 // handler, which ends the process with its usual status.
 BOOL WINAPI RemoveTemporaryTable(DWORD) {
-    if (InterlockedCompareExchange(&cleanupArmed, 0, 0) != 0) DeleteFileA(interruptedPath.c_str());
+    if (InterlockedCompareExchange(&cleanupArmed, 0, 0) != 0) DeleteFileW(interruptedPath.c_str());
     return FALSE;
 }
 
 // ---- Console ------------------------------------------------------------
 
-// The console's code page decides what the user sees; the bytes go out as
-// they are. Standard output stays in text mode, so each LF leaves as CR LF.
+namespace {
+
+// A console shows UTF-16, whatever its code page; anything else (a pipe, a
+// file, NUL) gets bytes.
+HANDLE ConsoleOutput() {
+    static const HANDLE console = [] {
+        const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+        DWORD mode = 0;
+        return output != INVALID_HANDLE_VALUE && output != nullptr && GetConsoleMode(output, &mode) != FALSE
+                   ? output
+                   : INVALID_HANDLE_VALUE;
+    }();
+    return console;
+}
+
+void WriteToConsole(HANDLE console, std::wstring_view text) {
+    std::fflush(stdout);  // whatever went through the C run-time comes first
+    std::wstring lines;
+    for (const wchar_t unit : text) {
+        if (unit == L'\n') lines += L'\r';
+        lines += unit;
+    }
+    DWORD written = 0;
+    WriteConsoleW(console, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
+}
+
+}  // namespace
+
+// Standard output stays in text mode, so each LF leaves as CR LF.
 void WriteRawBytes(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
-void WriteFixedText(std::string_view shiftJisText, std::string_view) { WriteRawBytes(shiftJisText); }
+void WriteFixedText(std::string_view shiftJisText, std::string_view) {
+    const HANDLE console = ConsoleOutput();
+    if (console != INVALID_HANDLE_VALUE) {
+        WriteToConsole(console, WideFrom(shiftJisText, 932));
+    } else {
+        WriteRawBytes(shiftJisText);  // the bytes pipes and files have always had
+    }
+}
+
+void WriteNativeText(std::string_view text) {
+    const HANDLE console = ConsoleOutput();
+    const std::wstring wide = WideFrom(text, CP_UTF8);
+    if (console != INVALID_HANDLE_VALUE) {
+        WriteToConsole(console, wide);
+    } else {
+        // In the ANSI code page, as the narrow argument vector had them; a
+        // character the page lacks becomes what WideCharToMultiByte makes of it.
+        WriteRawBytes(BytesFrom(wide, CP_ACP));
+    }
+}
 
 bool FinishStandardOutput() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 
@@ -208,6 +312,16 @@ void UseBinaryStandardOutput() {
 void WaitForKey() {
     std::fflush(stdout);
     _getch();
+}
+
+bool ConsoleClosesWithTheProgram() {
+    // Stdin must be that console, or there is no key to wait for.
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) == FALSE) return false;
+    // A window opened for this process alone, as when a file is dropped on
+    // the program: a shell or a build tool would be attached too.
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
 }
 
 }  // namespace strtbl::platform

@@ -1,6 +1,8 @@
 // strtbl SOURCE: converts one source text file into its string table file.
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "run/conversion.h"
@@ -24,16 +26,19 @@ bool PrintInformation(std::string_view option, int& status) {
 }
 
 int Run(int argc, char* argv[]) {
+    const std::vector<std::string> arguments = strtbl::platform::ProgramArguments(argc, argv);
     int status = 0;
-    if (argc == 2 && PrintInformation(argv[1], status)) return status;
-    if (argc != 2) {
-        strtbl::PrintArgumentReport(argc, argv);
+    if (arguments.size() == 2 && PrintInformation(arguments[1], status)) return status;
+    if (arguments.size() != 2) {
+        strtbl::PrintArgumentReport(arguments);
         strtbl::platform::WaitForKey();
         return 1;
     }
-    const std::optional<strtbl::Message> failure = strtbl::ConvertFile(argv[1]);
+    const std::optional<strtbl::Message> failure = strtbl::ConvertFile(arguments[1]);
     if (failure) {
         strtbl::PrintMessage(*failure);
+        // A window that closes with the program would take the message along.
+        if (strtbl::platform::ConsoleClosesWithTheProgram()) strtbl::platform::WaitForKey();
         return 1;
     }
     return 0;

@@ -107,16 +107,14 @@ void PrintMessage(const Message& message) {
         return;
     }
     WriteFixedText(message.text.substr(0, placeholder));
-    platform::WriteRawBytes(message.argument);
+    platform::WriteNativeText(message.argument);
     WriteFixedText(message.text.substr(placeholder + 2));
 }
 
-void PrintArgumentReport(int argc, const char* const argv[]) {
+void PrintArgumentReport(const std::vector<std::string>& arguments) {
     PrintMessage(Message{kBadArgumentsMessage, {}});
-    PrintMessage(Message{kArgumentCountLine, std::to_string(argc)});
-    for (int index = 0; index < argc; ++index) {
-        PrintMessage(Message{kArgumentLine, argv[index] != nullptr ? argv[index] : ""});
-    }
+    PrintMessage(Message{kArgumentCountLine, std::to_string(arguments.size())});
+    for (const std::string& argument : arguments) PrintMessage(Message{kArgumentLine, argument});
 }
 
 }  // namespace strtbl

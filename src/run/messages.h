@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scan/entries.h"
 
@@ -43,12 +44,12 @@ struct Message {
     std::string argument;
 };
 
-// Prints the fixed text through the console's conversion and the argument
-// byte for byte, as printf would place it in the placeholder.
+// Prints the fixed text through the console's conversion and the argument as
+// the platform shows paths, where printf would place it in the placeholder.
 void PrintMessage(const Message& message);
 
 // The report of a wrong argument count: the message, the count, and every
 // argument, the program's own path at index 0 included.
-void PrintArgumentReport(int argc, const char* const argv[]);
+void PrintArgumentReport(const std::vector<std::string>& arguments);
 
 }  // namespace strtbl

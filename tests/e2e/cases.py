@@ -46,6 +46,13 @@ class Case:
     fifo_source: bytes = None       # the source arrives through a FIFO of this name
     fifo_endless: bool = False      # after the good source, the FIFO delivers zeros until closed
     max_rss_mib: int = None         # POSIX: the run's peak resident memory stays below this
+    # Windows: a real console, wine's on a pseudo-terminal (with a UTF-8 locale, so that the
+    # terminal can show what the console holds). "own": stdin and stdout on it, as in
+    # a window opened for the program; "output only": stdin from /dev/null; "through cmd": the
+    # program started by cmd /c in that console, as from a shell.
+    console: str = None
+    waits: bool = False             # with a console: the program waits for a key before it ends
+    screen: str = ""                # with a console: the text shown, line ends as LF, no trailing blanks
     concurrent_runs: int = 1        # identical runs started together
     platforms: tuple = ("posix", "windows")
 
@@ -72,6 +79,14 @@ def convert_cases(platform):
                         b'Copyright3 "3"\nCopyright5 "5"\nCopyright6 "6"\n')
     long_values = eight(b"x" * 100, b"y" * 100, b"1", b"2", b"3", b"4", b"5", b"6")
     sjis_name = b"\x95\x5c.txt"  # 表.txt: the trail byte is 0x5C
+    # Five directories of 60 characters: every path below is over 260.
+    deep = b"/".join(bytes([ord("a") + level]) * 60 for level in range(5))
+
+    def deep_tree(leaves):
+        tree = {b"/".join(deep.split(b"/")[:level + 1]): DIRECTORY for level in range(5)}
+        tree.update({deep + b"/" + name: value for name, value in leaves.items()})
+        return tree
+
     # good.txt's Message1 entry first, then a hole of zeros, then the other seven.
     good_bytes = contents_of("good.txt")
     message2_at = good_bytes.index(b"Message2")
@@ -171,6 +186,26 @@ def convert_cases(platform):
         Case("a source whose name differs from its table's only in case", [b"title.dat"],
              files={b"title.dat": good}, stdout=with_path(NOT_OPENED, b"title.DAT"), status=1,
              platforms=("windows",)),
+        # ---- Names the ANSI code page lacks, and long paths ----
+        Case("a Japanese folder and name under code page 1252", ["翻訳/メッセージ.txt".encode()],
+             files={"翻訳".encode(): DIRECTORY, "翻訳/メッセージ.txt".encode(): good},
+             after={"翻訳".encode(): DIRECTORY, "翻訳/メッセージ.txt".encode(): good,
+                    "翻訳/メッセージ.DAT".encode(): good_table},
+             locale="C.UTF-8"),
+        Case("a path the code page lacks is printed as the code page has it", ["翻訳/ない.txt".encode()],
+             locale="C.UTF-8",
+             stdout=with_path(NOT_OPENED, b"??/??.txt" if platform.name == "windows"
+                              else "翻訳/ない.txt".encode()),
+             status=1),
+        Case("a relative path over 260 characters", [deep + b"/title.txt"],
+             files=deep_tree({b"title.txt": good}),
+             after=deep_tree({b"title.txt": good, b"title.DAT": good_table})),
+        Case("an absolute path over 260 characters", [b"{dir}/" + deep + b"/title.txt"],
+             files=deep_tree({b"title.txt": good}),
+             after=deep_tree({b"title.txt": good, b"title.DAT": good_table})),
+        Case("a long path whose table cannot be put in place leaves no temporary file",
+             [deep + b"/title.txt"], files=deep_tree({b"title.txt": good, b"title.DAT": DIRECTORY}),
+             stdout=with_path(NOT_OPENED, deep + join + b"title.DAT"), status=1),
         Case("1.9 GiB source converts in bounded memory", [b"big.txt"],
              files={b"big.txt": huge_source},
              after={b"big.txt": huge_source, b"big.DAT": Fixture("good.DAT")}, max_rss_mib=16),
@@ -186,6 +221,27 @@ def convert_cases(platform):
         Case("stdout closed on a good run", [b"source.txt"], files={b"source.txt": good},
              stdout_to="closed", after={b"source.txt": good, b"source.DAT": good_table},
              platforms=("posix",)),
+
+        # ---- A real console (Windows) ----
+        Case("console: the argument report waits for a key, which is not echoed", [], console="own",
+             waits=True, key=b"x", status=1,
+             screen="引数が正しくありません\nargc:1\nargv:" + platform.argv0.decode("utf-8") + "\n",
+             locale="C.UTF-8", platforms=("windows",)),
+        Case("console: a failure in the program's own window waits for a key", [b"missing.txt"],
+             console="own", waits=True, key=b"y", status=1,
+             screen="ファイルを開けませんでした missing.txt\n", locale="C.UTF-8", platforms=("windows",)),
+        Case("console: a failure started from a shell does not wait", [b"missing.txt"],
+             console="through cmd", status=1, screen="ファイルを開けませんでした missing.txt\n",
+             locale="C.UTF-8", platforms=("windows",)),
+        Case("console: with stdin from /dev/null nothing waits", [b"missing.txt"],
+             console="output only", status=1, screen="ファイルを開けませんでした missing.txt\n",
+             locale="C.UTF-8", platforms=("windows",)),
+        Case("console: a Japanese path is shown as it is", ["翻訳/ない.txt".encode()],
+             console="own", waits=True, key=b"z", status=1,
+             screen="ファイルを開けませんでした 翻訳/ない.txt\n", locale="C.UTF-8", platforms=("windows",)),
+        Case("console: a success ends at once and shows nothing", [b"source.txt"],
+             files={b"source.txt": good}, after={b"source.txt": good, b"source.DAT": good_table},
+             console="own", locale="C.UTF-8", platforms=("windows",)),
 
         # ---- Messages on a terminal ----
         Case("terminal in UTF-8 shows the message converted", [b"\x95\x5c.txt"],

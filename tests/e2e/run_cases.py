@@ -8,8 +8,11 @@ Each case gets a fresh directory; the program runs there, and the runner checks
 the exact stdout bytes, the exit status, and every file left in the directory.
 """
 import argparse
+import fcntl
 import os
 import pty
+import re
+import select
 import resource
 import shutil
 import signal
@@ -227,6 +230,81 @@ def run_with_terminal_stdout(command, case, directory, environment):
     return output, process.wait(timeout=HANG_GUARD_SECONDS), [], None
 
 
+def visible_text(output):
+    """What a console on a pseudo-terminal showed: its cursor moves turned back into text."""
+    text = re.sub(rb"\x1b\[(\d*)C", lambda move: b" " * int(move.group(1) or b"1"), output)
+    text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", text).replace(b"\r", b"")
+    return "\n".join(line.rstrip() for line in text.decode("utf-8", "replace").split("\n"))
+
+
+def run_with_console(command, case, directory, environment):
+    """wine's real console on a pseudo-terminal: stdout on it, and stdin too unless "output only"."""
+    problems = []
+    master, slave = pty.openpty()
+    pid = os.fork()
+    if pid == 0:
+        try:
+            os.setsid()
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)  # the console's terminal is this one
+            os.dup2(os.open(os.devnull, os.O_RDONLY) if case.console == "output only" else slave, 0)
+            os.dup2(slave, 1)
+            os.dup2(slave, 2)
+            os.chdir(directory)
+            os.execvpe(command[0], command, environment)
+        finally:
+            os._exit(127)
+    os.close(slave)
+    output = bytearray()
+
+    def read_for(seconds):
+        """Reads what the program shows; True once the terminal is closed."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([master], [], [], 0.1)
+            if ready:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:
+                    return True
+                if not chunk:
+                    return True
+                output.extend(chunk)
+        return False
+
+    def exited():
+        done, status = os.waitpid(pid, os.WNOHANG)
+        return os.waitstatus_to_exitcode(status) if done else None
+
+    # Two quiet seconds after its output: the program has said all it will.
+    closed = False
+    shown = -1
+    deadline = time.monotonic() + HANG_GUARD_SECONDS
+    while not closed and len(output) != shown and time.monotonic() < deadline:
+        shown = len(output)
+        closed = read_for(2)
+    status = exited()
+    if case.waits:
+        if status is not None or closed:
+            problems.append("ended without waiting for a key")
+        shown = len(output)
+        os.write(master, case.key)
+        read_for(3)
+        if case.key in bytes(output[shown:]):
+            problems.append(f"the key was echoed: {bytes(output[shown:])!r}")
+    elif status is None and not closed:
+        problems.append("waited for a key")
+        os.write(master, b"q")
+    read_for(5)
+    if status is None:
+        _, wait_status = os.waitpid(pid, 0)
+        status = os.waitstatus_to_exitcode(wait_status)
+    os.close(master)
+    screen = visible_text(bytes(output)).strip("\n")
+    if screen != case.screen.strip("\n"):
+        problems.append(f"the console showed\n    {screen!r}\n  expected\n    {case.screen.strip(chr(10))!r}")
+    return b"", status, problems, None
+
+
 def run_with_fifo_source(command, case, directory, environment):
     fifo = os.path.join(directory, os.fsdecode(case.fifo_source))
     os.mkfifo(fifo)
@@ -299,9 +377,21 @@ def run_case_in(command, platform, case, work_dir, locale_dir):
         environment["LC_ALL"] = case.locale
     if locale_dir:
         environment["LOCPATH"] = locale_dir
-    full_command = command + case.args
+    # "{dir}" stands for the case directory as the program names it.
+    if platform.name == "windows":
+        own_directory = b"Z:" + os.fsencode(directory).replace(b"/", b"\\")
+    else:
+        own_directory = os.fsencode(directory)
+    arguments = [argument.replace(b"{dir}", own_directory) for argument in case.args]
+    if case.console == "through cmd":
+        # Started by cmd in the same console, as a shell would; cmd takes a Windows path.
+        full_command = command[:-1] + ["cmd", "/c", os.fsdecode(platform.argv0)] + arguments
+    else:
+        full_command = command + arguments
 
-    if case.stdin == "terminal":
+    if case.console is not None:
+        runner = run_with_console
+    elif case.stdin == "terminal":
         runner = run_with_terminal_stdin
     elif case.stdout_on_terminal:
         runner = run_with_terminal_stdout

@@ -162,16 +162,15 @@ TEST_F(WindowsPlatform, TheConsoleHandlerRemovesAnArmedTemporaryTableEvenWhileIt
     }
 }
 
-TEST(WindowsPathRules, HostRulesFollowTheAnsiCodePage) {
+TEST(WindowsPathRules, HostRulesReadUtf8Paths) {
+    // Paths are UTF-8 inside the program: no byte of a character is ever a
+    // separator, so no lead-byte rule is needed, whatever the code page.
     const PathRules rules = platform::HostPathRules();
     EXPECT_EQ(rules.joiningSeparator, '\\');
+    EXPECT_EQ(rules.isLeadByte, nullptr);
     EXPECT_EQ(MakeOutputPath("C:/d/a.txt", rules), "C:/d\\a.DAT");
-    ASSERT_NE(rules.isLeadByte, nullptr);
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        SCOPED_TRACE(byte);
-        EXPECT_EQ(rules.isLeadByte(static_cast<unsigned char>(byte)),
-                  IsDBCSLeadByteEx(GetACP(), static_cast<BYTE>(byte)) != FALSE);
-    }
+    // 表 (E8 A1 A8) and ソ (E3 82 BD), whose Shift_JIS forms end in 0x5C.
+    EXPECT_EQ(MakeOutputPath("d\\\xe8\xa1\xa8\\\xe3\x82\xbd.txt", rules), "d\\\xe8\xa1\xa8\\\xe3\x82\xbd.DAT");
 }
 
 // The built-in UTF-8 form of every text against Windows' own conversion
