@@ -2,22 +2,62 @@
 # header, a CMake package and a pkg-config file; a .deb and a -dev .deb on Linux, a ZIP on Windows.
 include(CMakePackageConfigHelpers)
 
+set(STRTBL_MAINTAINER "strtbl maintainers <strtbl@example.org>" CACHE STRING
+    "The maintainer named in the packages")
+
 set(STRTBL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/strtbl)
 if(WIN32)
   set(STRTBL_BIN_DIR .)
-  set(STRTBL_DOC_DIR .)
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+          DESTINATION . COMPONENT runtime)
 else()
   set(STRTBL_BIN_DIR ${CMAKE_INSTALL_BINDIR})
-  set(STRTBL_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
+  # What Debian expects of every package: manual pages and the changelog
+  # compressed without a time stamp (gzip -9n), and a machine-readable
+  # copyright file made from LICENSE, which stays the one text of the license.
+  find_program(STRTBL_GZIP gzip REQUIRED)
+  set(compressed "")
   foreach(page strtbl strtbl-dump)
     configure_file(${CMAKE_SOURCE_DIR}/man/${page}.1.in ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
-    install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-            COMPONENT runtime)
+    list(APPEND compressed ${CMAKE_BINARY_DIR}/man/${page}.1)
   endforeach()
+  configure_file(${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_BINARY_DIR}/doc/changelog COPYONLY)
+  list(APPEND compressed ${CMAKE_BINARY_DIR}/doc/changelog)
+  set(gzipped "")
+  foreach(file IN LISTS compressed)
+    add_custom_command(OUTPUT ${file}.gz
+                       COMMAND ${STRTBL_GZIP} -9nkf ${file}
+                       DEPENDS ${file}
+                       VERBATIM)
+    list(APPEND gzipped ${file}.gz)
+  endforeach()
+  add_custom_target(compressed_documents ALL DEPENDS ${gzipped})
+
+  file(READ ${CMAKE_SOURCE_DIR}/LICENSE license)
+  string(REGEX REPLACE "^.*\n\n(Permission)" "\\1" license "${license}")
+  string(REGEX REPLACE "\n+$" "" license "${license}")
+  string(REGEX REPLACE "\n\n" "\n.\n" license "${license}")
+  string(REGEX REPLACE "\n" "\n " license "${license}")
+  file(WRITE ${CMAKE_BINARY_DIR}/doc/copyright
+       "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+       "Upstream-Name: strtbl\n"
+       "Upstream-Contact: ${STRTBL_MAINTAINER}\n\n"
+       "Files: *\n"
+       "Copyright: 2026 the strtbl authors\n"
+       "License: Expat\n ${license}\n")
+
+  install(FILES ${CMAKE_BINARY_DIR}/man/strtbl.1.gz ${CMAKE_BINARY_DIR}/man/strtbl-dump.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/doc/copyright
+                ${CMAKE_BINARY_DIR}/doc/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/strtbl COMPONENT runtime)
+  install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/strtbl-dev COMPONENT dev)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME strtbl COMPONENT runtime)
 endif()
 install(TARGETS strtbl strtbl-dump EXPORT strtblTargets RUNTIME DESTINATION ${STRTBL_BIN_DIR}
         COMPONENT runtime)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${STRTBL_DOC_DIR} COMPONENT runtime)
 
 # The library and everything that finds it. Every path in the package is
 # relative to the package itself, so the install tree may be moved.
@@ -43,7 +83,7 @@ install(FILES ${CMAKE_BINARY_DIR}/strtbl.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/
 
 set(CPACK_PACKAGE_NAME strtbl)
 set(CPACK_PACKAGE_VENDOR "strtbl developers")
-set(CPACK_PACKAGE_CONTACT "strtbl developers <strtbl@localhost>")
+set(CPACK_PACKAGE_CONTACT "${STRTBL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Converts a source text of eight quoted entries into a binary string table")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -62,8 +102,21 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME strtbl)
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
+      "converter of localisation source texts into binary string tables
+strtbl reads a source text that holds eight entries, Message1, Message2 and
+Copyright1 to Copyright6, each followed by a value in double quotes, and
+writes their values byte for byte into a string table beside it: eight
+records of a 32-bit big-endian length and the bytes. strtbl-dump turns a
+table back into a source. Messages are fixed Japanese texts.")
   set(CPACK_DEBIAN_DEV_PACKAGE_NAME strtbl-dev)
   set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+  set(CPACK_DEBIAN_DEV_DESCRIPTION
+      "library for reading and writing strtbl string tables
+A small C99 library, usable from C++, that parses and encodes the string
+tables strtbl writes, with its header, a CMake package (strtbl::table,
+strtbl::strtbl and strtbl_add_tables, which converts sources at build time)
+and a pkg-config file.")
   # The CMake package names the converter, for strtbl_add_tables().
   set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "strtbl (= ${PROJECT_VERSION})")
   # The programs are linked statically unless STRTBL_STATIC is off.
