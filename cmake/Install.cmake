@@ -89,6 +89,13 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_README ${CMAKE_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
+# Packages that two builds of one commit make alike, byte for byte.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/CPackProject.cmake.in ${CMAKE_BINARY_DIR}/CPackProject.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProject.cmake)
+# The source archive: what git holds, no build trees.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME strtbl-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/\\.git$" "/build[^/]*/" "/__pycache__/" "\\.pyc$")
 if(WIN32)
   # One ZIP: the programs, the README, and include/ and lib/ for MinGW users.
   set(CPACK_GENERATOR ZIP)
@@ -123,3 +130,10 @@ and a pkg-config file.")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 include(CPack)
+
+# cmake --build <dir> --target release: the packages and SHA256SUMS in <dir>/release.
+add_custom_target(release
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DBINARY_DIR=${CMAKE_BINARY_DIR}
+          -DOUTPUT_DIR=${CMAKE_BINARY_DIR}/release -P ${CMAKE_SOURCE_DIR}/cmake/Release.cmake
+  USES_TERMINAL
+  COMMENT "Writing the release packages and SHA256SUMS")
