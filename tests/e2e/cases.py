@@ -107,7 +107,7 @@ def convert_cases(platform):
 
         # ---- Options, only as the one argument ----
         Case("--help", [b"--help"], stdout=contents_of("help.txt")),
-        Case("--version", [b"--version"], stdout=b"strtbl 1.0.0\n"),
+        Case("--version", [b"--version"], stdout=b"strtbl 1.1.0\n"),
         Case("--help to a full stdout", [b"--help"], stdout_to="full", status=1,
              platforms=("posix",)),
         Case("--version with another argument is a wrong count", [b"--version", b"x"],
