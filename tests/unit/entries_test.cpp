@@ -33,7 +33,7 @@ std::string Describe(const ScanOutcome& outcome) {
 }
 
 struct ExtractCase {
-    const char* name;
+    std::string name;
     std::string text;
     std::vector<std::string> values;  // expected on success
     ScanOutcome outcome;
@@ -43,10 +43,8 @@ struct ExtractCase {
 // quotes, CR LF pairs and "Message2" straddle chunk boundaries at every offset.
 void CheckExtraction(const std::vector<ExtractCase>& cases) {
     for (const ExtractCase& c : cases) {
-        for (std::size_t chunk : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3},
-                                  std::size_t{4}, std::size_t{5}, std::size_t{6}, std::size_t{7},
-                                  std::size_t{8}, std::size_t{9}}) {
-            SCOPED_TRACE(std::string(c.name) + ", chunks of " + (chunk == 0 ? "all" : std::to_string(chunk)));
+        for (std::size_t chunk = 0; chunk <= 9; ++chunk) {  // 0: the whole text at once
+            SCOPED_TRACE(c.name + ", chunks of " + (chunk == 0 ? "all" : std::to_string(chunk)));
             EntryValues values;
             const ScanOutcome outcome = ExtractEntries(c.text, values, chunk == 0 ? c.text.size() : chunk);
             ASSERT_EQ(outcome, c.outcome) << Describe(outcome);
@@ -200,8 +198,7 @@ TEST(ExtractEntries, ReportsTheFirstFaultInKeyOrder) {
 // straddling a boundary inside the Message1 value: each text is shifted by 0
 // to 9 bytes and fed in chunks of 1 to 9, so every split lands everywhere.
 TEST(EntryScanner, GivesTheSameAnswerWhereverTheChunksSplitTheText) {
-    struct Case { const char* name; std::string text; std::vector<std::string> values; ScanOutcome outcome; };
-    const std::vector<Case> cases = {
+    const std::vector<ExtractCase> cases = {
         {"plain", Source(kPlainValues), kPlainResult, kSuccess},
         {"CR LF in values", Source({"a\r\nb", "\r\n", "\r", "c2\r\r\n", "c3", "c4", "c5", "c6"}),
          {"a\nb", "\n", "\r", "c2\r\n", "c3", "c4", "c5", "c6"}, kSuccess},
@@ -215,21 +212,16 @@ TEST(EntryScanner, GivesTheSameAnswerWhereverTheChunksSplitTheText) {
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"\n",
          {"a", "b", "1", "2", "3", "4", "5", "6"}, kSuccess},
     };
-    for (const Case& c : cases) {
+    std::vector<ExtractCase> shifted;
+    for (const ExtractCase& c : cases) {
         for (std::size_t shift = 0; shift <= 9; ++shift) {
-            const std::string text = std::string(shift, ' ') + c.text;
-            for (std::size_t chunk = 1; chunk <= 9; ++chunk) {
-                SCOPED_TRACE(std::string(c.name) + ", shifted " + std::to_string(shift) + ", chunks of " +
-                             std::to_string(chunk));
-                EntryValues values;
-                const ScanOutcome outcome = ExtractEntries(text, values, chunk);
-                ASSERT_EQ(outcome, c.outcome) << Describe(outcome);
-                if (c.outcome.Succeeded()) {
-                    EXPECT_EQ(std::vector<std::string>(values.begin(), values.end()), c.values);
-                }
-            }
+            ExtractCase moved = c;
+            moved.name += ", shifted " + std::to_string(shift);
+            moved.text = std::string(shift, ' ') + c.text;
+            shifted.push_back(moved);
         }
     }
+    CheckExtraction(shifted);
 }
 
 TEST(EntryScanner, HoldsAValueThatSeveralKeysShareOnce) {
