@@ -1,5 +1,7 @@
-// strtbl-dump TABLE: prints a source text that strtbl converts back into the same table.
+// strtbl-dump [-o FILE] TABLE: prints a source text that strtbl converts back into the same table.
+#include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,54 @@
 #include "scan/source_text.h"
 
 namespace {
+
+using strtbl::platform::Stream;
+
+// Standard output carries the source and nothing else, so that
+// `strtbl-dump t.DAT > t.txt` never puts a message where a source belongs.
+constexpr Stream kMessages = Stream::Error;
+
+// The largest table strtbl writes: eight values, each at most as long as the
+// largest source. Shared values make a table up to eight times its source.
+constexpr std::int64_t kMaxTableBytes =
+    static_cast<std::int64_t>(strtbl::kEntryCount) * (4 + strtbl::kMaxSourceBytes);
+
+struct Request {
+    std::string tablePath;
+    std::optional<std::string> outputPath;  // -o FILE; standard output without it
+};
+
+// TABLE with at most one -o FILE (--output FILE, --output=FILE) before or
+// after it; "--" ends the options. "-" is a file name like any other.
+std::optional<Request> ParseArguments(const std::vector<std::string>& arguments) {
+    Request request;
+    bool haveTable = false;
+    bool optionsEnded = false;
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
+        std::optional<std::string> output;
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && (argument == "-o" || argument == "--output")) {
+            if (++index == arguments.size()) return std::nullopt;
+            output = arguments[index];
+        } else if (!optionsEnded && argument.rfind("--output=", 0) == 0) {
+            output = argument.substr(9);
+        }
+        if (output) {
+            if (request.outputPath || output->empty()) return std::nullopt;
+            request.outputPath = std::move(output);
+        } else {
+            if (haveTable) return std::nullopt;
+            request.tablePath = argument;
+            haveTable = true;
+        }
+    }
+    if (!haveTable) return std::nullopt;
+    return request;
+}
 
 std::string_view RefusalMessage(strtbl::LayoutResult result) {
     switch (result) {
@@ -25,46 +75,75 @@ std::string_view RefusalMessage(strtbl::LayoutResult result) {
 }
 
 int Fail(std::string_view message, const std::string& path) {
-    strtbl::PrintMessage(strtbl::Message{message, path});
+    strtbl::PrintMessage(kMessages, strtbl::Message{message, path});
     return 1;
 }
 
-int Dump(const std::string& tablePath) {
-    std::string table;
-    // No table this large can come from a source the converter accepts.
-    switch (strtbl::ReadInChunks(tablePath, strtbl::kMaxSourceBytes, strtbl::kSourceChunkBytes,
-                                 [&table](std::string_view chunk) { table += chunk; })) {
-        case strtbl::LoadResult::Loaded: break;
-        case strtbl::LoadResult::NotOpened: return Fail(strtbl::kNotOpenedMessage, tablePath);
-        case strtbl::LoadResult::NotRead: return Fail(strtbl::kNotReadMessage, tablePath);
-    }
+int Dump(const Request& request) {
+    const std::string& tablePath = request.tablePath;
     strtbl::EntryValues values;
-    if (!strtbl::ParseStringTable(table, values)) return Fail(strtbl::kMalformedTableMessage, tablePath);
+    {
+        std::string table;
+        // A build whose address space cannot hold the table gets the read
+        // message: the allocation fails inside the read.
+        switch (strtbl::ReadInChunks(tablePath, kMaxTableBytes, strtbl::kSourceChunkBytes,
+                                     [&table](std::string_view chunk) { table += chunk; })) {
+            case strtbl::LoadResult::Loaded: break;
+            case strtbl::LoadResult::NotOpened: return Fail(strtbl::kNotOpenedMessage, tablePath);
+            case strtbl::LoadResult::NotRead: return Fail(strtbl::kNotReadMessage, tablePath);
+        }
+        if (!strtbl::ParseStringTable(table, values)) return Fail(strtbl::kMalformedTableMessage, tablePath);
+    }  // the table's bytes are released: the values hold them now
 
     std::string source;
     const strtbl::LayoutResult result = strtbl::MakeSourceForTable(values, source);
     if (result != strtbl::LayoutResult::Made) return Fail(RefusalMessage(result), tablePath);
 
+    if (request.outputPath) {
+        const std::string& outputPath = *request.outputPath;
+        // The source would take the table's place: the table must survive.
+        if (strtbl::platform::IsSameFile(tablePath, outputPath)) return Fail(strtbl::kNotOpenedMessage, outputPath);
+        switch (strtbl::WriteWholeFile(outputPath, source)) {
+            case strtbl::WriteResult::Written: return 0;
+            case strtbl::WriteResult::NotOpened: return Fail(strtbl::kNotOpenedMessage, outputPath);
+            case strtbl::WriteResult::NotWritten: return Fail(strtbl::kNotWrittenMessage, outputPath);
+        }
+        return Fail(strtbl::kNotWrittenMessage, outputPath);  // not reached: every result is handled
+    }
     // The source's bytes are the product: no line-end translation, and output
     // that was lost is a failure.
     strtbl::platform::UseBinaryStandardOutput();
-    strtbl::platform::WriteRawBytes(source);
+    strtbl::platform::WriteRawBytes(Stream::Output, source);
+    return strtbl::platform::FinishStandardOutput() ? 0 : 1;
+}
+
+// --help and --version are options only as the one argument, as for strtbl.
+std::optional<int> PrintInformation(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 2) return std::nullopt;
+    if (arguments[1] == "--help") {
+        strtbl::PrintMessage(Stream::Output, strtbl::Message{strtbl::kDumpHelpText, {}});
+    } else if (arguments[1] == "--version") {
+        strtbl::platform::WriteRawBytes(Stream::Output, "strtbl-dump " STRTBL_VERSION "\n");
+    } else {
+        return std::nullopt;
+    }
     return strtbl::platform::FinishStandardOutput() ? 0 : 1;
 }
 
 int Run(int argc, char* argv[]) {
     const std::vector<std::string> arguments = strtbl::platform::ProgramArguments(argc, argv);
-    if (arguments.size() != 2) {
-        strtbl::PrintArgumentReport(arguments);
+    if (const std::optional<int> status = PrintInformation(arguments)) return *status;
+    const std::optional<Request> request = ParseArguments(arguments);
+    if (!request) {
+        strtbl::PrintArgumentReport(kMessages, arguments);
         return 1;
     }
-    const std::string& tablePath = arguments[1];
     try {
-        return Dump(tablePath);
+        return Dump(*request);
     } catch (const std::exception&) {
         // The table is held whole, with its values and the laid-out text: no
         // memory for them is a table that could not be read.
-        return Fail(strtbl::kNotReadMessage, tablePath);
+        return Fail(strtbl::kNotReadMessage, request->tablePath);
     }
 }
 

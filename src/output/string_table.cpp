@@ -119,15 +119,19 @@ RecordPieces PiecesOf(const ScannedValues& values) {
     return records;
 }
 
-WriteResult WriteStringTable(const std::string& outputPath, const RecordPieces& records,
-                             const platform::OutputFileSystem& fileSystem) {
+namespace {
+
+// The temporary file's whole life, for any contents that `fill` writes.
+template <typename Fill>
+WriteResult ReplaceWithNewFile(const std::string& outputPath, const platform::OutputFileSystem& fileSystem,
+                               const Fill& fill) {
     try {
         TemporaryTable table(fileSystem);
         if (!table.Create(outputPath)) return WriteResult::NotOpened;
         bool written = false;
         try {
-            written = WriteRecords(table.File(), records, fileSystem);
-        } catch (const std::exception&) {  // no memory to gather records
+            written = fill(table.File());
+        } catch (const std::exception&) {  // no memory while writing (gathering records, say)
             written = false;
         }
         // Closed even after a failed write: the descriptor must not leak.
@@ -137,6 +141,22 @@ WriteResult WriteStringTable(const std::string& outputPath, const RecordPieces& 
     } catch (const std::exception&) {  // no memory for the temporary name
         return WriteResult::NotWritten;
     }
+}
+
+}  // namespace
+
+WriteResult WriteStringTable(const std::string& outputPath, const RecordPieces& records,
+                             const platform::OutputFileSystem& fileSystem) {
+    return ReplaceWithNewFile(outputPath, fileSystem, [&](platform::PendingFile& file) {
+        return WriteRecords(file, records, fileSystem);
+    });
+}
+
+WriteResult WriteWholeFile(const std::string& outputPath, std::string_view bytes,
+                           const platform::OutputFileSystem& fileSystem) {
+    return ReplaceWithNewFile(outputPath, fileSystem, [&](platform::PendingFile& file) {
+        return bytes.empty() || fileSystem.Write(file, bytes.data(), bytes.size());
+    });
 }
 
 }  // namespace strtbl

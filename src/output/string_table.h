@@ -42,4 +42,9 @@ WriteResult WriteStringTable(const std::string& outputPath, const RecordPieces& 
                              const platform::OutputFileSystem& fileSystem =
                                  platform::HostOutputFileSystem());
 
+// The same promise for a file of any bytes, for strtbl-dump's -o: `bytes`
+// stand at `outputPath` whole, or nothing there changed.
+WriteResult WriteWholeFile(const std::string& outputPath, std::string_view bytes,
+                           const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem());
+
 }  // namespace strtbl

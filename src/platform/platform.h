@@ -91,15 +91,24 @@ const OutputFileSystem& HostOutputFileSystem();
 // replacing it would destroy the source. Files are compared, not names.
 bool IsSameFile(const std::string& readPath, const std::string& replacedPath);
 
-// Console output. `WriteFixedText` takes one of the program's own texts, as
-// its Shift_JIS bytes and its UTF-8 form (empty when it has none), and shows
-// it in the console's character set where one must convert; `WriteRawBytes`
-// passes bytes (paths, arguments) through exactly as they are.
-void WriteFixedText(std::string_view shiftJisText, std::string_view utf8Text);
-void WriteRawBytes(std::string_view bytes);
+// Console output, to standard output or standard error. `WriteFixedText`
+// takes one of the program's own texts, as its Shift_JIS bytes and its UTF-8
+// form (empty when it has none), and shows it in the console's character set
+// where one must convert; `WriteRawBytes` passes bytes (paths, arguments, a
+// tool's data) through exactly as they are.
+enum class Stream { Output, Error };
+
+void WriteFixedText(Stream stream, std::string_view shiftJisText, std::string_view utf8Text);
+void WriteRawBytes(Stream stream, std::string_view bytes);
 // A path or an argument, as `ProgramArguments` gives them: the bytes on
 // POSIX; on Windows UTF-16 on a console, the ANSI code page elsewhere.
-void WriteNativeText(std::string_view text);
+void WriteNativeText(Stream stream, std::string_view text);
+
+// The opt-in that converts the fixed texts for pipes and files as well as
+// for terminals: this variable set to this value. Build tools capture a
+// converter's output through a pipe and show it on a terminal of their own.
+inline constexpr const char* kMessageCharsetVariable = "STRTBL_MESSAGE_CHARSET";
+inline constexpr std::string_view kMessageCharsetLocale = "locale";
 
 // Flushes standard output; false when anything written to it was lost
 // (a full disk, a closed descriptor), so that a tool whose output is its
@@ -110,9 +119,10 @@ bool FinishStandardOutput();
 // data. A no-op where there is no text mode.
 void UseBinaryStandardOutput();
 
-// Flushes standard output, then waits for one key press on the console
-// without echo and discards it. Returns at once when there is no console to
-// read a key from, so that a script never hangs.
+// Flushes standard output, then, where a console window would vanish with
+// the program and take its message along, waits for one key press without
+// echo and discards it. On POSIX it never waits: a terminal stays open after
+// the program ends. On Windows the key is read from the console (`_getch`).
 void WaitForKey();
 
 // True when the console closes as soon as the program ends, as a window

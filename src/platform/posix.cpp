@@ -4,7 +4,6 @@
 #include <langinfo.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -196,11 +195,14 @@ bool IsSameFile(const std::string& readPath, const std::string& replacedPath) {
 namespace {
 
 // How a terminal shows the program's texts, decided once from the locale.
-// Pipes and files always get the exact Shift_JIS bytes.
+// Pipes and files get the exact Shift_JIS bytes, unless the caller set
+// STRTBL_MESSAGE_CHARSET=locale: then they are converted as for a terminal.
 class TerminalText {
 public:
-    TerminalText() {
-        if (!::isatty(STDOUT_FILENO)) return;
+    // A terminal always gets the texts in its character set; a pipe or a
+    // file only when the caller opted in.
+    explicit TerminalText(int descriptor) {
+        if (!::isatty(descriptor) && !OptedIn()) return;
         std::string codeset;
         if (std::setlocale(LC_CTYPE, "") != nullptr) {
             const char* name = ::nl_langinfo(CODESET);
@@ -233,20 +235,25 @@ public:
     TerminalText(const TerminalText&) = delete;
     TerminalText& operator=(const TerminalText&) = delete;
 
-    void Write(std::string_view shiftJisText, std::string_view utf8Text) {
+    void Write(Stream stream, std::string_view shiftJisText, std::string_view utf8Text) {
         std::string converted;
         if (form_ == Form::Utf8 && (!utf8Text.empty() || shiftJisText.empty())) {
-            WriteRawBytes(utf8Text);
+            WriteRawBytes(stream, utf8Text);
         } else if (form_ == Form::Converted && Convert(shiftJisText, converted)) {
-            WriteRawBytes(converted);
+            WriteRawBytes(stream, converted);
         } else {
-            WriteRawBytes(shiftJisText);  // as they are, never a failed run
+            WriteRawBytes(stream, shiftJisText);  // as they are, never a failed run
         }
     }
 
 private:
     enum class Form { ShiftJis, Utf8, Converted };
     static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+    static bool OptedIn() {
+        const char* value = std::getenv(kMessageCharsetVariable);
+        return value != nullptr && value == kMessageCharsetLocale;
+    }
 
     // Upper case without '-' or '_': "utf-8", "UTF8" and "Shift_JIS" compare alike.
     static std::string Normalised(std::string_view codeset) {
@@ -293,15 +300,27 @@ private:
 
 }  // namespace
 
-void WriteRawBytes(std::string_view bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+namespace {
+
+std::FILE* StreamFile(Stream stream) { return stream == Stream::Error ? stderr : stdout; }
+
+}  // namespace
+
+void WriteRawBytes(Stream stream, std::string_view bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), StreamFile(stream));
 }
 
-void WriteNativeText(std::string_view text) { WriteRawBytes(text); }  // paths are bytes here
+void WriteNativeText(Stream stream, std::string_view text) { WriteRawBytes(stream, text); }  // paths are bytes here
 
-void WriteFixedText(std::string_view shiftJisText, std::string_view utf8Text) {
-    static TerminalText terminal;
-    terminal.Write(shiftJisText, utf8Text);
+void WriteFixedText(Stream stream, std::string_view shiftJisText, std::string_view utf8Text) {
+    // Each stream is decided once, from what it is when the first text goes to it.
+    if (stream == Stream::Error) {
+        static TerminalText errors(STDERR_FILENO);
+        errors.Write(stream, shiftJisText, utf8Text);
+    } else {
+        static TerminalText output(STDOUT_FILENO);
+        output.Write(stream, shiftJisText, utf8Text);
+    }
 }
 
 bool FinishStandardOutput() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
@@ -310,22 +329,8 @@ void UseBinaryStandardOutput() {}  // POSIX streams never translate bytes
 
 bool ConsoleClosesWithTheProgram() { return false; }  // a terminal outlives its programs
 
-void WaitForKey() {
-    std::fflush(stdout);
-    termios saved{};
-    if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved) != 0) return;
-    // Non-canonical, no echo, and no signal or flow-control keys, so that
-    // Ctrl-C or Ctrl-S is simply the key and the settings are always restored.
-    termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
-    char key;
-    while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-    }
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-}
+// A terminal stays open after the program ends, so its message stays on the
+// screen: nothing to wait for, and a script or a build never hangs here.
+void WaitForKey() { std::fflush(stdout); }
 
 }  // namespace strtbl::platform

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -253,20 +254,28 @@ BOOL WINAPI RemoveTemporaryTable(DWORD) {
 namespace {
 
 // A console shows UTF-16, whatever its code page; anything else (a pipe, a
-// file, NUL) gets bytes.
-HANDLE ConsoleOutput() {
-    static const HANDLE console = [] {
-        const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-        DWORD mode = 0;
-        return output != INVALID_HANDLE_VALUE && output != nullptr && GetConsoleMode(output, &mode) != FALSE
-                   ? output
-                   : INVALID_HANDLE_VALUE;
-    }();
-    return console;
+// file, NUL) gets bytes. Each stream is decided once.
+HANDLE ConsoleOf(DWORD standardHandle) {
+    const HANDLE output = GetStdHandle(standardHandle);
+    DWORD mode = 0;
+    return output != INVALID_HANDLE_VALUE && output != nullptr && GetConsoleMode(output, &mode) != FALSE
+               ? output
+               : INVALID_HANDLE_VALUE;
 }
 
-void WriteToConsole(HANDLE console, std::wstring_view text) {
-    std::fflush(stdout);  // whatever went through the C run-time comes first
+HANDLE ConsoleOutput(Stream stream) {
+    if (stream == Stream::Error) {
+        static const HANDLE errors = ConsoleOf(STD_ERROR_HANDLE);
+        return errors;
+    }
+    static const HANDLE output = ConsoleOf(STD_OUTPUT_HANDLE);
+    return output;
+}
+
+std::FILE* StreamFile(Stream stream) { return stream == Stream::Error ? stderr : stdout; }
+
+void WriteToConsole(Stream stream, HANDLE console, std::wstring_view text) {
+    std::fflush(StreamFile(stream));  // whatever went through the C run-time comes first
     std::wstring lines;
     for (const wchar_t unit : text) {
         if (unit == L'\n') lines += L'\r';
@@ -276,29 +285,43 @@ void WriteToConsole(HANDLE console, std::wstring_view text) {
     WriteConsoleW(console, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
 }
 
+// STRTBL_MESSAGE_CHARSET=locale: pipes and files get the fixed texts in the
+// ANSI code page, the one paths are printed in there, instead of Shift_JIS.
+bool FixedTextInAnsiCodePage() {
+    static const bool optedIn = [] {
+        const char* value = std::getenv(kMessageCharsetVariable);
+        return value != nullptr && value == kMessageCharsetLocale;
+    }();
+    return optedIn;
+}
+
 }  // namespace
 
 // Standard output stays in text mode, so each LF leaves as CR LF.
-void WriteRawBytes(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+void WriteRawBytes(Stream stream, std::string_view bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), StreamFile(stream));
+}
 
-void WriteFixedText(std::string_view shiftJisText, std::string_view) {
-    const HANDLE console = ConsoleOutput();
+void WriteFixedText(Stream stream, std::string_view shiftJisText, std::string_view) {
+    const HANDLE console = ConsoleOutput(stream);
     if (console != INVALID_HANDLE_VALUE) {
-        WriteToConsole(console, WideFrom(shiftJisText, 932));
+        WriteToConsole(stream, console, WideFrom(shiftJisText, 932));
+    } else if (FixedTextInAnsiCodePage()) {
+        WriteRawBytes(stream, BytesFrom(WideFrom(shiftJisText, 932), CP_ACP));
     } else {
-        WriteRawBytes(shiftJisText);  // the bytes pipes and files have always had
+        WriteRawBytes(stream, shiftJisText);  // the bytes pipes and files have always had
     }
 }
 
-void WriteNativeText(std::string_view text) {
-    const HANDLE console = ConsoleOutput();
+void WriteNativeText(Stream stream, std::string_view text) {
+    const HANDLE console = ConsoleOutput(stream);
     const std::wstring wide = WideFrom(text, CP_UTF8);
     if (console != INVALID_HANDLE_VALUE) {
-        WriteToConsole(console, wide);
+        WriteToConsole(stream, console, wide);
     } else {
         // In the ANSI code page, as the narrow argument vector had them; a
         // character the page lacks becomes what WideCharToMultiByte makes of it.
-        WriteRawBytes(BytesFrom(wide, CP_ACP));
+        WriteRawBytes(stream, BytesFrom(wide, CP_ACP));
     }
 }
 

@@ -10,13 +10,16 @@
 
 namespace {
 
+// Every text of the converter goes to standard output.
+constexpr strtbl::platform::Stream kMessages = strtbl::platform::Stream::Output;
+
 // --help and --version are options only as the one argument; any other
 // single argument is a source path. Sets `status` when it printed one.
 bool PrintInformation(std::string_view option, int& status) {
     if (option == "--help") {
-        strtbl::PrintMessage(strtbl::Message{strtbl::kHelpText, {}});
+        strtbl::PrintMessage(kMessages, strtbl::Message{strtbl::kHelpText, {}});
     } else if (option == "--version") {
-        strtbl::platform::WriteRawBytes("strtbl " STRTBL_VERSION "\n");
+        strtbl::platform::WriteRawBytes(kMessages, "strtbl " STRTBL_VERSION "\n");
     } else {
         return false;
     }
@@ -30,13 +33,13 @@ int Run(int argc, char* argv[]) {
     int status = 0;
     if (arguments.size() == 2 && PrintInformation(arguments[1], status)) return status;
     if (arguments.size() != 2) {
-        strtbl::PrintArgumentReport(arguments);
+        strtbl::PrintArgumentReport(kMessages, arguments);
         strtbl::platform::WaitForKey();
         return 1;
     }
     const std::optional<strtbl::Message> failure = strtbl::ConvertFile(arguments[1]);
     if (failure) {
-        strtbl::PrintMessage(*failure);
+        strtbl::PrintMessage(kMessages, *failure);
         // A window that closes with the program would take the message along.
         if (strtbl::platform::ConsoleClosesWithTheProgram()) strtbl::platform::WaitForKey();
         return 1;

@@ -31,6 +31,17 @@ const std::string_view kHelpText =
     "\n"
     "\x8fI\x97\xb9\x83X\x83" "e\x81[\x83^\x83X: 0 \x90\xac\x8c\xf7\x81" "A1 \x8e\xb8\x94s \n";
 
+const std::string_view kDumpHelpText =
+    "\x8eg\x82\xa2\x95\xfb: strtbl-dump [-o \x8fo\x97\xcd\x83t\x83@\x83" "C\x83\x8b] \x95\xb6\x8e\x9a\x97\xf1\x83" "e\x81[\x83u\x83\x8b \n"
+    "        strtbl-dump --help | --version \n"
+    "\n"
+    "\x95\xb6\x8e\x9a\x97\xf1\x83" "e\x81[\x83u\x83\x8b\x82\xf0\x81" "Astrtbl \x82\xaa\x93\xaf\x82\xb6\x95\\\x82\xc9\x95\xcf\x8a\xb7\x82\xb7\x82\xe9\x83\\\x81[\x83X\x83" "e\x83L\x83X\x83g\x82\xc9\x96\xdf\x82\xb5\x82\xdc\x82\xb7\x81" "B \n"
+    "\x83\\\x81[\x83X\x82\xcd\x95W\x8f\x80\x8fo\x97\xcd\x82\xc9\x8f\x91\x82\xab\x8fo\x82\xb5\x81" "A-o (--output) \x82\xf0\x95t\x82\xaf\x82\xe9\x82\xc6\x82\xbb\x82\xcc\x83t\x83@\x83" "C\x83\x8b\x82\xc9\x8f\x91\x82\xab\x8fo\x82\xb5\x82\xdc\x82\xb7\x81" "B \n"
+    "\x83t\x83@\x83" "C\x83\x8b\x82\xcd\x8d\xc5\x8c\xe3\x82\xdc\x82\xc5\x8f\x91\x82\xaf\x82\xbd\x82\xc6\x82\xab\x82\xbe\x82\xaf\x92u\x82\xab\x8a\xb7\x82\xa6\x82\xe9\x82\xcc\x82\xc5\x81" "A\x8e\xb8\x94s\x82\xb5\x82\xc4\x82\xe0\x8c\xb3\x82\xcc\x82\xdc\x82\xdc\x82\xc5\x82\xb7\x81" "B \n"
+    "\x83\x81\x83" "b\x83Z\x81[\x83W\x82\xcd\x95W\x8f\x80\x83G\x83\x89\x81[\x8fo\x97\xcd\x82\xc9\x8f\x91\x82\xab\x8fo\x82\xb5\x82\xdc\x82\xb7\x81" "B \n"
+    "\n"
+    "\x8fI\x97\xb9\x83X\x83" "e\x81[\x83^\x83X: 0 \x90\xac\x8c\xf7\x81" "A1 \x8e\xb8\x94s \n";
+
 const std::string_view kMalformedTableMessage =
     "\x95\xb6\x8e\x9a\x97\xf1\x83" "e\x81[\x83u\x83\x8b\x82\xcc\x8c`\x8e\xae\x82\xaa\x90\xb3\x82\xb5\x82\xad\x82\xa0"
     "\x82\xe8\x82\xdc\x82\xb9\x82\xf1 %s \n";
@@ -90,31 +101,31 @@ std::string_view ScanFaultMessage(const ScanOutcome& outcome) {
 
 namespace {
 
-void WriteFixedText(std::string_view shiftJisText) {
+void WriteFixedText(platform::Stream stream, std::string_view shiftJisText) {
     std::string utf8;
     if (!Utf8FromShiftJis(shiftJisText, utf8)) utf8.clear();  // the console converts, or shows the bytes
-    platform::WriteFixedText(shiftJisText, utf8);
+    platform::WriteFixedText(stream, shiftJisText, utf8);
 }
 
 }  // namespace
 
-void PrintMessage(const Message& message) {
+void PrintMessage(platform::Stream stream, const Message& message) {
     // A '%' never occurs inside a Shift_JIS character (trail bytes start at
     // 0x40), so the first '%' of a fixed text is its placeholder.
     const std::size_t placeholder = message.text.find('%');
     if (placeholder == std::string_view::npos) {
-        WriteFixedText(message.text);
+        WriteFixedText(stream, message.text);
         return;
     }
-    WriteFixedText(message.text.substr(0, placeholder));
-    platform::WriteNativeText(message.argument);
-    WriteFixedText(message.text.substr(placeholder + 2));
+    WriteFixedText(stream, message.text.substr(0, placeholder));
+    platform::WriteNativeText(stream, message.argument);
+    WriteFixedText(stream, message.text.substr(placeholder + 2));
 }
 
-void PrintArgumentReport(const std::vector<std::string>& arguments) {
-    PrintMessage(Message{kBadArgumentsMessage, {}});
-    PrintMessage(Message{kArgumentCountLine, std::to_string(arguments.size())});
-    for (const std::string& argument : arguments) PrintMessage(Message{kArgumentLine, argument});
+void PrintArgumentReport(platform::Stream stream, const std::vector<std::string>& arguments) {
+    PrintMessage(stream, Message{kBadArgumentsMessage, {}});
+    PrintMessage(stream, Message{kArgumentCountLine, std::to_string(arguments.size())});
+    for (const std::string& argument : arguments) PrintMessage(stream, Message{kArgumentLine, argument});
 }
 
 }  // namespace strtbl

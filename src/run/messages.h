@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
 #include "scan/entries.h"
 
 namespace strtbl {
@@ -30,6 +31,9 @@ std::string_view ScanFaultMessage(const ScanOutcome& outcome);
 // strtbl --help: usage, what is read and written, the keys, the exit status.
 extern const std::string_view kHelpText;
 
+// strtbl-dump --help: usage, where the source and the messages go, the exit status.
+extern const std::string_view kDumpHelpText;
+
 // strtbl-dump: why a table cannot be turned back into a source.
 extern const std::string_view kMalformedTableMessage;       // 文字列テーブルの形式が正しくありません %s
 extern const std::string_view kQuoteInValueMessage;         // 値に " が含まれているため元に戻せません %s
@@ -46,10 +50,12 @@ struct Message {
 
 // Prints the fixed text through the console's conversion and the argument as
 // the platform shows paths, where printf would place it in the placeholder.
-void PrintMessage(const Message& message);
+// strtbl prints every message on standard output; strtbl-dump, whose
+// standard output is its product, on standard error.
+void PrintMessage(platform::Stream stream, const Message& message);
 
 // The report of a wrong argument count: the message, the count, and every
 // argument, the program's own path at index 0 included.
-void PrintArgumentReport(const std::vector<std::string>& arguments);
+void PrintArgumentReport(platform::Stream stream, const std::vector<std::string>& arguments);
 
 }  // namespace strtbl

@@ -27,6 +27,7 @@ int strtbl_parse(const void *data, size_t size, strtbl_value values[STRTBL_ENTRY
     size_t offset = 0;
     strtbl_value parsed[STRTBL_ENTRY_COUNT];
     int index;
+    if (values == NULL || (bytes == NULL && size != 0)) return -1;
     for (index = 0; index < STRTBL_ENTRY_COUNT; ++index) {
         uint32_t length;
         /* Each comparison is against what remains, so that no sum can overflow. */

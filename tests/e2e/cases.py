@@ -18,11 +18,12 @@ class Fixture:
 
 @dataclass(frozen=True)
 class Sparse:
-    """A file of `size` bytes that takes no disk space but for `head` at its start and `tail`
-    at its end; compared by size only."""
+    """A file of `size` bytes that takes no disk space but for `head` at its start, `tail`
+    at its end and each (offset, bytes) of `pieces`; compared by size only."""
     size: int
     head: bytes = field(default=b"", compare=False)
     tail: bytes = field(default=b"", compare=False)
+    pieces: tuple = field(default=(), compare=False)
 
 
 @dataclass
@@ -31,6 +32,7 @@ class Case:
     args: list                      # arguments after the program, as bytes
     files: dict = field(default_factory=dict)   # the directory before the run
     stdout: bytes = b""             # LF line ends; the runner adapts them per platform
+    stderr: bytes = b""             # likewise; checked where stdout is a pipe
     status: int = 0
     after: dict = None              # the whole directory after the run; None: as before
     stdin: str = "null"             # "null", "open pipe", or "terminal"
@@ -54,6 +56,9 @@ class Case:
     waits: bool = False             # with a console: the program waits for a key before it ends
     screen: str = ""                # with a console: the text shown, line ends as LF, no trailing blanks
     concurrent_runs: int = 1        # identical runs started together
+    environment: dict = field(default_factory=dict)  # variables added for the run
+    address_bits: int = None        # only for programs of this address size
+    heavy: bool = False             # moves gigabytes: left out under sanitizers and emulators
     platforms: tuple = ("posix", "windows")
 
 
@@ -100,14 +105,13 @@ def convert_cases(platform):
              stdout=bad_arguments([platform.argv0, b"source.txt", b"b", b"c"]), status=1),
         Case("no wait on a pipe that stays open", [], stdin="open pipe",
              stdout=bad_arguments([platform.argv0]), status=1),
-        Case("key wait on a terminal", [], stdin="terminal", key=b"x",
-             stdout=bad_arguments([platform.argv0]), status=1, platforms=("posix",)),
-        Case("Ctrl-C is the key, not a signal", [], stdin="terminal", key=b"\x03",
+        # A terminal stays open after the program ends: nothing to hold on the screen.
+        Case("no key wait on a POSIX terminal", [], stdin="terminal",
              stdout=bad_arguments([platform.argv0]), status=1, platforms=("posix",)),
 
         # ---- Options, only as the one argument ----
         Case("--help", [b"--help"], stdout=contents_of("help.txt")),
-        Case("--version", [b"--version"], stdout=b"strtbl 1.1.0\n"),
+        Case("--version", [b"--version"], stdout=b"strtbl 1.2.0\n"),
         Case("--help to a full stdout", [b"--help"], stdout_to="full", status=1,
              platforms=("posix",)),
         Case("--version with another argument is a wrong count", [b"--version", b"x"],
@@ -253,6 +257,14 @@ def convert_cases(platform):
              stdout=with_path(NOT_OPENED, b"nothere.txt"), status=1, platforms=("posix",)),
         Case("a pipe gets the raw bytes in a UTF-8 locale", [b"nothere.txt"], locale="C.UTF-8",
              stdout=with_path(NOT_OPENED, b"nothere.txt"), status=1, platforms=("posix",)),
+        # What build tools set, so that a log read through a pipe shows the text.
+        Case("a pipe gets the locale's text when asked", [b"nothere.txt"], locale="C.UTF-8",
+             environment={"STRTBL_MESSAGE_CHARSET": "locale"},
+             stdout="ファイルを開けませんでした ".encode() + b"nothere.txt \n", status=1,
+             platforms=("posix",)),
+        Case("any other value of the variable keeps the raw bytes", [b"nothere.txt"],
+             locale="C.UTF-8", environment={"STRTBL_MESSAGE_CHARSET": "utf-8"},
+             stdout=with_path(NOT_OPENED, b"nothere.txt"), status=1, platforms=("posix",)),
     ]
 
 
@@ -262,6 +274,16 @@ def table(*values):
 
 def dump_cases(platform):
     good_table = Fixture("good.DAT")
+    good_source = Fixture("good.dump.txt")
+    damaged = table(b"a", b"b")[:-1]
+    users_source = b"Message1 \"my own source\"\n"
+    # Eight values of 2^28 bytes that strtbl wrote from one source in which seven keys share
+    # the value: the table is over 2 GiB, the source it dumps back into a quarter of it.
+    share = 1 << 28
+    over_2gib = Sparse(8 * (4 + share),
+                       pieces=tuple((n * (4 + share), share.to_bytes(4, "big")) for n in range(8)))
+    shared_source_size = (len(b'Message1 "') + share + 2 + len(b"Message2\n")
+                          + 5 * len(b"Copyright1\n") + len(b'Copyright6 "') + share + 2)
     return [
         Case("a table back to its source", [b"t.DAT"], files={b"t.DAT": good_table},
              stdout=contents_of("good.dump.txt"), binary_stdout=True),
@@ -270,29 +292,71 @@ def dump_cases(platform):
              stdout=b'Message1 "m1"\nMessage2 "m2"\nCopyright2 "c2"\nCopyright1 "see Copyright2"\n'
                     b'Copyright3 ""\nCopyright4 ""\nCopyright5 ""\nCopyright6 ""\n',
              binary_stdout=True),
-        Case("a truncated table", [b"t.DAT"], files={b"t.DAT": table(b"a", b"b")[:-1]},
-             stdout=with_path(MALFORMED_TABLE, b"t.DAT"), status=1),
+
+        # ---- Every failure on stderr, nothing on stdout: `> t.txt` gets no message ----
+        Case("a truncated table", [b"t.DAT"], files={b"t.DAT": damaged},
+             stderr=with_path(MALFORMED_TABLE, b"t.DAT"), status=1),
         Case("bytes after the eighth record", [b"t.DAT"],
              files={b"t.DAT": table(*[b"v"] * 8) + b"\0"},
-             stdout=with_path(MALFORMED_TABLE, b"t.DAT"), status=1),
+             stderr=with_path(MALFORMED_TABLE, b"t.DAT"), status=1),
         Case("a value with a double quote", [b"t.DAT"],
              files={b"t.DAT": table(b"a", b'say "hi"', b"", b"", b"", b"", b"", b"")},
-             stdout=with_path(QUOTE_IN_VALUE, b"t.DAT"), status=1),
+             stderr=with_path(QUOTE_IN_VALUE, b"t.DAT"), status=1),
         Case("a value with CR LF", [b"t.DAT"],
              files={b"t.DAT": table(b"a", b"line\r\nbreak", b"", b"", b"", b"", b"", b"")},
-             stdout=with_path(CRLF_IN_VALUE, b"t.DAT"), status=1),
+             stderr=with_path(CRLF_IN_VALUE, b"t.DAT"), status=1),
         Case("Message2 inside the Message1 value", [b"t.DAT"],
              files={b"t.DAT": table(b"see Message2", b"b", b"", b"", b"", b"", b"", b"")},
-             stdout=with_path(MESSAGE2_IN_MESSAGE1, b"t.DAT"), status=1),
+             stderr=with_path(MESSAGE2_IN_MESSAGE1, b"t.DAT"), status=1),
         Case("keys naming each other", [b"t.DAT"],
              files={b"t.DAT": table(b"a", b"b", b"Copyright2", b"Copyright1", b"", b"", b"", b"")},
-             stdout=with_path(KEYS_IN_EACH_OTHER, b"t.DAT"), status=1),
-        Case("table does not exist", [b"none.DAT"], stdout=with_path(NOT_OPENED, b"none.DAT"),
+             stderr=with_path(KEYS_IN_EACH_OTHER, b"t.DAT"), status=1),
+        Case("table does not exist", [b"none.DAT"], stderr=with_path(NOT_OPENED, b"none.DAT"),
              status=1),
         Case("table is a directory", [b"d.DAT"], files={b"d.DAT": DIRECTORY},
-             stdout=with_path(NOT_OPENED, b"d.DAT"), status=1),
+             stderr=with_path(NOT_OPENED, b"d.DAT"), status=1),
         Case("no argument: the report, and no key wait", [], stdin="open pipe",
-             stdout=bad_arguments([platform.argv0]), status=1),
+             stderr=bad_arguments([platform.argv0]), status=1),
+        Case("two tables are a wrong count", [b"a.DAT", b"b.DAT"],
+             stderr=bad_arguments([platform.argv0, b"a.DAT", b"b.DAT"]), status=1),
+        Case("-o without a file is a wrong count", [b"t.DAT", b"-o"], files={b"t.DAT": good_table},
+             stderr=bad_arguments([platform.argv0, b"t.DAT", b"-o"]), status=1),
         Case("stdout full", [b"t.DAT"], files={b"t.DAT": good_table}, stdout_to="full",
              status=1, platforms=("posix",)),
+
+        # ---- -o FILE: written whole through a temporary file, or not at all ----
+        Case("-o writes the source into the file", [b"-o", b"t.txt", b"t.DAT"],
+             files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"t.txt": good_source}),
+        Case("--output after the table", [b"t.DAT", b"--output", b"t.txt"],
+             files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"t.txt": good_source}),
+        Case("--output=FILE replaces an existing file", [b"--output=t.txt", b"t.DAT"],
+             files={b"t.DAT": good_table, b"t.txt": users_source},
+             after={b"t.DAT": good_table, b"t.txt": good_source}),
+        Case("- is a file name, not standard output", [b"-o", b"-", b"t.DAT"],
+             files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"-": good_source}),
+        Case("-o on a damaged table leaves the file as it was", [b"-o", b"t.txt", b"t.DAT"],
+             files={b"t.DAT": damaged, b"t.txt": users_source},
+             stderr=with_path(MALFORMED_TABLE, b"t.DAT"), status=1),
+        Case("-o naming the table itself is refused", [b"-o", b"t.DAT", b"t.DAT"],
+             files={b"t.DAT": good_table}, stderr=with_path(NOT_OPENED, b"t.DAT"), status=1),
+        Case("-o into a directory that does not exist", [b"-o", b"no/t.txt", b"t.DAT"],
+             files={b"t.DAT": good_table}, stderr=with_path(NOT_OPENED, b"no/t.txt"), status=1),
+        Case("-o where a directory stands", [b"-o", b"t.txt", b"t.DAT"],
+             files={b"t.DAT": good_table, b"t.txt": DIRECTORY},
+             stderr=with_path(NOT_OPENED, b"t.txt"), status=1),
+
+        # ---- Options, only as the one argument ----
+        Case("--help", [b"--help"], stdout=contents_of("dump_help.txt")),
+        Case("--version", [b"--version"], stdout=b"strtbl-dump 1.2.0\n"),
+        Case("--help to a full stdout", [b"--help"], stdout_to="full", status=1,
+             platforms=("posix",)),
+
+        # ---- Tables as large as strtbl writes ----
+        Case("a table over 2 GiB of shared values dumps into a source strtbl reads",
+             [b"-o", b"t.txt", b"t.DAT"], files={b"t.DAT": over_2gib},
+             after={b"t.DAT": over_2gib, b"t.txt": Sparse(shared_source_size)},
+             address_bits=64, heavy=True),
+        Case("a 32-bit build refuses a table over 2 GiB with the read message", [b"t.DAT"],
+             files={b"t.DAT": over_2gib}, stderr=with_path(NOT_READ, b"t.DAT"), status=1,
+             address_bits=32),
     ]

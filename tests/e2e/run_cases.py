@@ -41,6 +41,7 @@ class Platform:
     stdout_newline: bytes
     # False under wine or qemu, whose own memory is counted with the program's.
     own_memory: bool = True
+    address_bits: int = 64
 
     def host_name(self, program_bytes):
         """The name on this file system of a file the program names with `program_bytes`.
@@ -68,6 +69,9 @@ def populate(directory, files):
         elif isinstance(value, case_table.Sparse):
             with open(path, "wb") as out:
                 out.write(value.head)
+                for offset, piece in value.pieces:
+                    out.seek(offset)
+                    out.write(piece)
                 out.seek(value.size - len(value.tail))
                 out.write(value.tail)
                 out.truncate(value.size)
@@ -132,6 +136,22 @@ def prepare_child(case):
     return apply
 
 
+class Collected(threading.Thread):
+    """Reads a pipe to its end beside the main thread, so that neither pipe can fill and block."""
+    def __init__(self, pipe):
+        super().__init__(daemon=True)
+        self.pipe = pipe
+        self.data = b""
+        self.start()
+
+    def run(self):
+        self.data = self.pipe.read()
+
+    def result(self):
+        self.join(HANG_GUARD_SECONDS)
+        return self.data
+
+
 def run_plain(command, case, directory, environment):
     stdin = subprocess.DEVNULL
     pipe_write = None
@@ -143,13 +163,15 @@ def run_plain(command, case, directory, environment):
     timed_out = threading.Event()
     try:
         process = subprocess.Popen(command, cwd=directory, stdin=stdin, stdout=subprocess.PIPE,
-                                   env=environment, preexec_fn=prepare_child(case))
+                                   stderr=subprocess.PIPE, env=environment,
+                                   preexec_fn=prepare_child(case))
 
         def stop():
             timed_out.set()
             process.kill()
         guard = threading.Timer(HANG_GUARD_SECONDS, stop)
         guard.start()
+        stderr = Collected(process.stderr)
         stdout = process.stdout.read()
         # wait4 gives this child's own peak memory, not the largest of all children.
         _, wait_status, usage = os.wait4(process.pid, 0)
@@ -162,7 +184,7 @@ def run_plain(command, case, directory, environment):
             os.close(pipe_write)
     if timed_out.is_set():
         raise subprocess.TimeoutExpired(command, HANG_GUARD_SECONDS)
-    return stdout, process.returncode, [], usage.ru_maxrss  # KiB on Linux
+    return stdout, process.returncode, [], usage.ru_maxrss, stderr.result()  # KiB on Linux
 
 
 def wait_for(condition):
@@ -182,15 +204,18 @@ def run_with_terminal_stdin(command, case, directory, environment):
     process = subprocess.Popen(command, cwd=directory, stdin=slave, stdout=subprocess.PIPE,
                                env=environment, start_new_session=True)
     try:
-        def waiting_for_key():
-            return not termios.tcgetattr(slave)[3] & termios.ICANON or process.poll() is not None
-        if not wait_for(waiting_for_key) or process.poll() is not None:
-            problems.append("did not wait for a key on the terminal")
-        else:
-            settings = termios.tcgetattr(slave)
-            if settings[3] & (termios.ECHO | termios.ISIG):
-                problems.append("echo or signal keys left on while waiting")
-        os.write(master, case.key)
+        if case.waits:
+            def waiting_for_key():
+                return not termios.tcgetattr(slave)[3] & termios.ICANON or process.poll() is not None
+            if not wait_for(waiting_for_key) or process.poll() is not None:
+                problems.append("did not wait for a key on the terminal")
+            else:
+                settings = termios.tcgetattr(slave)
+                if settings[3] & (termios.ECHO | termios.ISIG):
+                    problems.append("echo or signal keys left on while waiting")
+            os.write(master, case.key)
+        elif not wait_for(lambda: process.poll() is not None):
+            problems.append("waited for a key on the terminal")
         stdout, _ = process.communicate(timeout=HANG_GUARD_SECONDS)
         if termios.tcgetattr(slave) != before:
             problems.append("terminal settings not restored")
@@ -206,7 +231,7 @@ def run_with_terminal_stdin(command, case, directory, environment):
             process.kill()
         os.close(master)
         os.close(slave)
-    return stdout, process.returncode, problems, None
+    return stdout, process.returncode, problems, None, None
 
 
 def run_with_terminal_stdout(command, case, directory, environment):
@@ -227,7 +252,7 @@ def run_with_terminal_stdout(command, case, directory, environment):
             break
         output += chunk
     os.close(master)
-    return output, process.wait(timeout=HANG_GUARD_SECONDS), [], None
+    return output, process.wait(timeout=HANG_GUARD_SECONDS), [], None, None
 
 
 def visible_text(output):
@@ -302,7 +327,7 @@ def run_with_console(command, case, directory, environment):
     screen = visible_text(bytes(output)).strip("\n")
     if screen != case.screen.strip("\n"):
         problems.append(f"the console showed\n    {screen!r}\n  expected\n    {case.screen.strip(chr(10))!r}")
-    return b"", status, problems, None
+    return b"", status, problems, None, None
 
 
 def run_with_fifo_source(command, case, directory, environment):
@@ -327,12 +352,13 @@ def run_with_fifo_source(command, case, directory, environment):
 
 def run_concurrently(command, case, directory, environment):
     processes = [subprocess.Popen(command, cwd=directory, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.PIPE, env=environment)
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment)
                  for _ in range(case.concurrent_runs)]
     results = [process.communicate(timeout=HANG_GUARD_SECONDS) for process in processes]
     statuses = {process.returncode for process in processes}
     problems = [] if statuses == {case.status} else [f"exit statuses {sorted(statuses)}"]
-    return b"".join(stdout for stdout, _ in results), case.status, problems, None
+    return (b"".join(stdout for stdout, _ in results), case.status, problems, None,
+            b"".join(stderr for _, stderr in results))
 
 
 def as_ordinary_user(case):
@@ -375,6 +401,8 @@ def run_case_in(command, platform, case, work_dir, locale_dir):
                    if not key.startswith("LC_") and key != "LANG"}
     if case.locale is not None:
         environment["LC_ALL"] = case.locale
+    environment.pop("STRTBL_MESSAGE_CHARSET", None)
+    environment.update(case.environment)
     if locale_dir:
         environment["LOCPATH"] = locale_dir
     # "{dir}" stands for the case directory as the program names it.
@@ -402,7 +430,8 @@ def run_case_in(command, platform, case, work_dir, locale_dir):
     else:
         runner = run_plain
     try:
-        stdout, status, problems, peak_kib = runner(full_command, case, directory, environment)
+        stdout, status, problems, peak_kib, stderr = runner(full_command, case, directory,
+                                                            environment)
     except subprocess.TimeoutExpired:
         return ["the program did not finish"]
     if case.max_rss_mib is not None and platform.own_memory and peak_kib >= case.max_rss_mib * 1024:
@@ -413,6 +442,10 @@ def run_case_in(command, platform, case, work_dir, locale_dir):
         expected_stdout = expected_stdout.replace(b"\n", platform.stdout_newline)
     if stdout != expected_stdout:
         problems.append(f"stdout\n    got      {stdout!r}\n    expected {expected_stdout!r}")
+    # stderr is checked wherever the runner can keep it apart from stdout.
+    expected_stderr = case.stderr.replace(b"\n", platform.stdout_newline)
+    if stderr is not None and stderr != expected_stderr:
+        problems.append(f"stderr\n    got      {stderr!r}\n    expected {expected_stderr!r}")
     if status != case.status:
         problems.append(f"exit status {status}, expected {case.status}")
     expected_files = case.after if case.after is not None else case.files
@@ -437,6 +470,10 @@ def main():
     parser.add_argument("--locale-dir", help="LOCPATH for the runs: where extra locales were compiled")
     parser.add_argument("--emulated", action="store_true",
                         help="COMMAND starts an emulator: its memory is not the program's")
+    parser.add_argument("--address-bits", type=int, choices=[32, 64], default=64,
+                        help="the program's address size: what a case that holds gigabytes expects")
+    parser.add_argument("--light", action="store_true",
+                        help="leave out the cases that move gigabytes (sanitizers, emulators)")
     parser.add_argument("command", nargs="+")
     options = parser.parse_args()
 
@@ -451,13 +488,17 @@ def main():
     else:
         argv0 = os.fsencode(command[-1])
     if options.platform == "windows":
-        platform = Platform("windows", b"\\", argv0, b"\r\n", own_memory=False)
+        platform = Platform("windows", b"\\", argv0, b"\r\n", own_memory=False,
+                            address_bits=options.address_bits)
     else:
-        platform = Platform("posix", b"/", argv0, b"\n", own_memory=not options.emulated)
+        platform = Platform("posix", b"/", argv0, b"\n", own_memory=not options.emulated,
+                            address_bits=options.address_bits)
 
     table = case_table.convert_cases if options.tool == "convert" else case_table.dump_cases
     selected = [case for case in table(platform)
                 if platform.name in case.platforms
+                and case.address_bits in (None, platform.address_bits)
+                and not (case.heavy and (options.light or options.emulated))
                 and (not options.case or case.name in options.case)]
     os.makedirs(options.work_dir, exist_ok=True)
     failed = 0

@@ -14,7 +14,7 @@ inline std::vector<std::string_view> AllFixedTexts() {
         kNotOpenedMessage,        kNotReadMessage,           kNotWrittenMessage,
         kHelpText,                kMalformedTableMessage,    kQuoteInValueMessage,
         kCrLfInValueMessage,      kKeysInEachOtherMessage,   kMessage2InMessage1Message,
-        kNotReproducibleMessage,  kMatchingQuoteMissingMessage,
+        kNotReproducibleMessage,  kMatchingQuoteMissingMessage, kDumpHelpText,
     };
     texts.insert(texts.end(), kKeyMissingMessages.begin(), kKeyMissingMessages.end());
     texts.insert(texts.end(), kNoQuoteAfterKeyMessages.begin(), kNoQuoteAfterKeyMessages.end());

@@ -32,6 +32,32 @@ TEST(StrtblEntryKey, NamesTheEightKeysInRecordOrderAndNothingElse) {
     EXPECT_EQ(strtbl_entry_key(8), nullptr);
 }
 
+TEST(StrtblEntryIndices, NameEachRecordByItsKey) {
+    struct Case { int index; const char* key; };
+    const Case cases[] = {
+        {STRTBL_MESSAGE1, "Message1"},     {STRTBL_MESSAGE2, "Message2"},
+        {STRTBL_COPYRIGHT1, "Copyright1"}, {STRTBL_COPYRIGHT2, "Copyright2"},
+        {STRTBL_COPYRIGHT3, "Copyright3"}, {STRTBL_COPYRIGHT4, "Copyright4"},
+        {STRTBL_COPYRIGHT5, "Copyright5"}, {STRTBL_COPYRIGHT6, "Copyright6"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(strtbl_entry_key(c.index), c.key);
+}
+
+TEST(StrtblVersion, IsTheProgramsVersion) {
+    EXPECT_STREQ(STRTBL_VERSION_STRING, STRTBL_VERSION);
+    EXPECT_EQ(std::to_string(STRTBL_VERSION_MAJOR) + "." + std::to_string(STRTBL_VERSION_MINOR) + "." +
+                  std::to_string(STRTBL_VERSION_PATCH),
+              STRTBL_VERSION);
+}
+
+TEST(StrtblParse, RefusesMissingBuffers) {
+    const std::string good = Table(kEight);
+    strtbl_value values[STRTBL_ENTRY_COUNT];
+    EXPECT_EQ(strtbl_parse(good.data(), good.size(), nullptr), -1);
+    EXPECT_EQ(strtbl_parse(nullptr, good.size(), values), -1);
+    EXPECT_EQ(strtbl_parse(nullptr, 0, values), -1);  // no table is empty
+}
+
 TEST(StrtblParse, AcceptsExactlyEightRecordsAndNothingElse) {
     const std::string good = Table(kEight);
     struct Case { const char* name; std::string table; int expected; };

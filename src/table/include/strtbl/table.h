@@ -14,7 +14,23 @@
 extern "C" {
 #endif
 
+/* The version of this library and of the programs it comes with. */
+#define STRTBL_VERSION_MAJOR 1
+#define STRTBL_VERSION_MINOR 2
+#define STRTBL_VERSION_PATCH 0
+#define STRTBL_VERSION_STRING "1.2.0"
+
 #define STRTBL_ENTRY_COUNT 8
+
+/* The index of each entry in a table and in `values`: the records' order. */
+#define STRTBL_MESSAGE1 0
+#define STRTBL_MESSAGE2 1
+#define STRTBL_COPYRIGHT1 2
+#define STRTBL_COPYRIGHT2 3
+#define STRTBL_COPYRIGHT3 4
+#define STRTBL_COPYRIGHT4 5
+#define STRTBL_COPYRIGHT5 6
+#define STRTBL_COPYRIGHT6 7
 
 /* One value: `length` bytes at `bytes`, which need not end in a NUL. */
 typedef struct strtbl_value {
@@ -27,7 +43,8 @@ const char *strtbl_entry_key(int index);
 
 /* Splits a whole table into its eight values, which point into `data`. Returns 0, or -1 when
    `data` is not exactly eight records (fewer bytes than a length says, bytes after the eighth
-   record); never reads outside [data, data + size). */
+   record), when `values` is NULL, or when `data` is NULL and `size` is not 0; never reads
+   outside [data, data + size). `values` is written only when 0 is returned. */
 int strtbl_parse(const void *data, size_t size, strtbl_value values[STRTBL_ENTRY_COUNT]);
 
 /* The size of the table that holds these values; 0 when it would not fit in a size_t. */
