@@ -7,54 +7,66 @@ set(STRTBL_MAINTAINER "strtbl maintainers <strtbl@example.org>" CACHE STRING
 
 set(STRTBL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/strtbl)
 if(WIN32)
-  set(STRTBL_BIN_DIR .)
-  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md
-          DESTINATION . COMPONENT runtime)
+  # The ZIP: one folder with bin/, include/, lib/, the license and a README
+  # for Windows users.
+  set(STRTBL_BIN_DIR ${CMAKE_INSTALL_BINDIR})
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/README-windows.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT runtime)
 else()
   set(STRTBL_BIN_DIR ${CMAKE_INSTALL_BINDIR})
-  # What Debian expects of every package: manual pages and the changelog
-  # compressed without a time stamp (gzip -9n), and a machine-readable
-  # copyright file made from LICENSE, which stays the one text of the license.
+  # Manual pages compressed as Debian expects of every package (gzip -9n: no
+  # name, no time stamp), made while configuring, so that an install after
+  # any build, the example's included, finds them.
   find_program(STRTBL_GZIP gzip REQUIRED)
-  set(compressed "")
+  function(strtbl_gzip file)
+    execute_process(COMMAND ${STRTBL_GZIP} -9nc ${file} OUTPUT_FILE ${file}.gz RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "gzip -9nc ${file} failed")
+    endif()
+  endfunction()
   foreach(page strtbl strtbl-dump)
     configure_file(${CMAKE_SOURCE_DIR}/man/${page}.1.in ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
-    list(APPEND compressed ${CMAKE_BINARY_DIR}/man/${page}.1)
+    strtbl_gzip(${CMAKE_BINARY_DIR}/man/${page}.1)
   endforeach()
-  configure_file(${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_BINARY_DIR}/doc/changelog COPYONLY)
-  list(APPEND compressed ${CMAKE_BINARY_DIR}/doc/changelog)
-  set(gzipped "")
-  foreach(file IN LISTS compressed)
-    add_custom_command(OUTPUT ${file}.gz
-                       COMMAND ${STRTBL_GZIP} -9nkf ${file}
-                       DEPENDS ${file}
-                       VERBATIM)
-    list(APPEND gzipped ${file}.gz)
-  endforeach()
-  add_custom_target(compressed_documents ALL DEPENDS ${gzipped})
+  install(FILES ${CMAKE_BINARY_DIR}/man/strtbl.1.gz ${CMAKE_BINARY_DIR}/man/strtbl-dump.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+  # A plain install's documents: a component that no package takes.
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/strtbl COMPONENT documents)
 
+  # Files only the .deb carries: a plain install leaves them out, and the
+  # packages, which install each component on its own, get them. Debian's
+  # changelog form and a machine-readable copyright made from LICENSE, which
+  # stays the one text of the license, and the lintian overrides.
+  include(${CMAKE_CURRENT_LIST_DIR}/DebianChangelog.cmake)
+  strtbl_debian_changelog(${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_BINARY_DIR}/debian/changelog
+                          "${STRTBL_MAINTAINER}")
+  strtbl_gzip(${CMAKE_BINARY_DIR}/debian/changelog)
   file(READ ${CMAKE_SOURCE_DIR}/LICENSE license)
   string(REGEX REPLACE "^.*\n\n(Permission)" "\\1" license "${license}")
   string(REGEX REPLACE "\n+$" "" license "${license}")
   string(REGEX REPLACE "\n\n" "\n.\n" license "${license}")
   string(REGEX REPLACE "\n" "\n " license "${license}")
-  file(WRITE ${CMAKE_BINARY_DIR}/doc/copyright
+  file(WRITE ${CMAKE_BINARY_DIR}/debian/copyright
        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
        "Upstream-Name: strtbl\n"
        "Upstream-Contact: ${STRTBL_MAINTAINER}\n\n"
        "Files: *\n"
        "Copyright: 2026 the strtbl authors\n"
        "License: Expat\n ${license}\n")
-
-  install(FILES ${CMAKE_BINARY_DIR}/man/strtbl.1.gz ${CMAKE_BINARY_DIR}/man/strtbl-dump.1.gz
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
-  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/doc/copyright
-                ${CMAKE_BINARY_DIR}/doc/changelog.gz
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/strtbl COMPONENT runtime)
-  install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/strtbl-dev COMPONENT dev)
+  foreach(package runtime:strtbl dev:strtbl-dev)
+    string(REPLACE ":" ";" package ${package})
+    list(GET package 0 component)
+    list(GET package 1 name)
+    install(FILES ${CMAKE_BINARY_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${name} COMPONENT ${component} EXCLUDE_FROM_ALL)
+  endforeach()
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/strtbl
+          COMPONENT runtime EXCLUDE_FROM_ALL)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME strtbl COMPONENT runtime)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME strtbl COMPONENT runtime
+          EXCLUDE_FROM_ALL)
 endif()
 install(TARGETS strtbl strtbl-dump EXPORT strtblTargets RUNTIME DESTINATION ${STRTBL_BIN_DIR}
         COMPONENT runtime)
@@ -97,10 +109,11 @@ set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME strtbl-${PROJECT_VERSION})
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/__pycache__/" "\\\\.pyc$")
 if(WIN32)
-  # One ZIP: the programs, the README, and include/ and lib/ for MinGW users.
+  # One ZIP that unpacks into one folder, strtbl-VERSION-win32/: bin/ with
+  # the programs, include/ and lib/ for MinGW users, LICENSE and README.txt.
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win32)
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(CPACK_GENERATOR DEB)
   # strtbl with the programs; strtbl-dev with the library, the header and the packages.

@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
 """Installs strtbl into a scratch tree, moves it, and builds a consumer project against it.
 
-usage: run_consumer.py --build-dir BUILD --work-dir DIR [--cmake CMAKE] [--cc CC]
+usage: run_consumer.py --build-dir BUILD --work-dir DIR [--cmake CMAKE] [--cc CC] [--cxx CXX]
+                       [--libdir LIBDIR] [--readme README.md]
 
 Checks, in order: find_package and strtbl_add_tables in another CMake project
-(a C and a C++ reader of the table it made, the source tree left unwritten), a
-rebuild after the source changes, a source that lacks a key failing the build
-with the converter's message, a malformed table refused by strtbl_parse, and a
-C reader built with pkg-config alone. Exits 1 at the first failure.
+(a C and a C++ reader of the table it made, converted once for both, the
+source tree left unwritten, OUTPUTS installing it beside them), a rebuild
+after the source changes, a source that lacks a key failing the build with
+the converter's message in the build log's UTF-8, a malformed table refused by
+strtbl_parse, a C reader built with pkg-config alone, and the README's C and
+C++ fragments. The project is built with Ninja where it is installed, as IDEs
+and CI runners do, so that the converter's output reaches the log through a
+pipe. Exits 1 at the first failure.
 """
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -19,12 +25,23 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 KEYS = ["Message1", "Message2"] + [f"Copyright{n}" for n in range(1, 7)]
 VALUES = ["Welcome", "Press a key", "(C) 2026 Example", "c2", "c3", "c4", "c5", "c6"]
-# "Copyright4 が見つかりません \n" in code page 932, as the converter prints it.
-MISSING_COPYRIGHT4 = "Copyright4 が見つかりません \n".encode("cp932")
+# "Copyright4 が見つかりません \n" as a UTF-8 build log shows it: strtbl_add_tables asks the
+# converter for the locale's character set.
+MISSING_COPYRIGHT4 = "Copyright4 が見つかりません \n".encode("utf-8")
+# The builds run in a UTF-8 locale, as on most developers' machines.
+BUILD_ENVIRONMENT = dict({key: value for key, value in os.environ.items()
+                          if not key.startswith("LC_") and key != "LANG"}, LC_ALL="C.UTF-8")
 
 
 def run(command, **options):
+    options.setdefault("env", BUILD_ENVIRONMENT)
     return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, **options)
+
+
+def fragments(readme, language):
+    """The README's fenced blocks of one language, in order."""
+    with open(readme, encoding="utf-8") as file:
+        return re.findall(r"^```" + language + r"\n(.*?)^```$", file.read(), re.M | re.S)
 
 
 def require(condition, what, output=b""):
@@ -45,6 +62,9 @@ def main():
     parser.add_argument("--work-dir", required=True)
     parser.add_argument("--cmake", default="cmake")
     parser.add_argument("--cc", default="cc")
+    parser.add_argument("--cxx", default="c++")
+    parser.add_argument("--libdir", default="lib", help="the install tree's library directory")
+    parser.add_argument("--readme", default=os.path.join(HERE, "..", "..", "README.md"))
     options = parser.parse_args()
     cmake = options.cmake
 
@@ -64,10 +84,13 @@ def main():
     shutil.copytree(HERE, project, ignore=shutil.ignore_patterns("run_consumer.py"))
     before = sorted(os.listdir(os.path.join(project, "text")))
     build = os.path.join(work, "project-build")
-    done = run([cmake, "-S", project, "-B", build, f"-DCMAKE_PREFIX_PATH={prefix}"])
+    generator = ["-G", "Ninja"] if shutil.which("ninja") else []
+    done = run([cmake, "-S", project, "-B", build, f"-DCMAKE_PREFIX_PATH={prefix}"] + generator)
     require(done.returncode == 0, "find_package(strtbl CONFIG REQUIRED) in a moved install tree", done.stdout)
     done = run([cmake, "--build", build])
     require(done.returncode == 0, "the build converts text/title.txt", done.stdout)
+    require(done.stdout.count(b"Converting text/title.txt") == 1,
+            "a source that two targets name is converted once", done.stdout)
     table = os.path.join(build, "text", "title.DAT")
     require(os.path.isfile(table), "the table stands at the same relative place in the binary tree")
     require(sorted(os.listdir(os.path.join(project, "text"))) == before, "the source tree is not written")
@@ -76,6 +99,15 @@ def main():
         done = run([os.path.join(build, reader), table])
         require(done.returncode == 0 and done.stdout == expected_listing(VALUES),
                 f"{reader} reads the table through strtbl::table", done.stdout)
+
+    # OUTPUTS: the table installed beside the programs.
+    installed_project = os.path.join(work, "project-installed")
+    done = run([cmake, "--install", build, "--prefix", installed_project])
+    require(done.returncode == 0, "cmake --install of the consumer project", done.stdout)
+    done = run([os.path.join(installed_project, "bin", "read_table_c"),
+                os.path.join(installed_project, "bin", "title.DAT")])
+    require(done.stdout == expected_listing(VALUES), "OUTPUTS installs the table beside the program",
+            done.stdout)
 
     # A changed source is converted again on the next build.
     source = os.path.join(project, "text", "title.txt")
@@ -107,7 +139,7 @@ def main():
             "strtbl_parse refuses a table one byte short", done.stdout)
 
     # pkg-config alone, from the moved tree.
-    environment = dict(os.environ, PKG_CONFIG_PATH=os.path.join(prefix, "lib", "pkgconfig"))
+    environment = dict(os.environ, PKG_CONFIG_PATH=os.path.join(prefix, options.libdir, "pkgconfig"))
     flags = run(["pkg-config", "--cflags", "--libs", "strtbl"], env=environment)
     require(flags.returncode == 0, "pkg-config --cflags --libs strtbl", flags.stdout)
     program = os.path.join(work, "read_table_pkg_config")
@@ -116,6 +148,25 @@ def main():
     done = run([program, table])
     require(done.stdout == expected_listing(["Welcome back"] + VALUES[1:]),
             "the pkg-config reader reads the table", done.stdout)
+
+    # The README's fragments, exactly as a reader copies them.
+    compile_flags = flags.stdout.decode().split()
+    for language, compiler, expected in (("c", options.cc, expected_listing(["Welcome back"] + VALUES[1:])),
+                                         ("cpp", options.cxx, f"{VALUES[2]}\n".encode())):
+        found = fragments(options.readme, language)
+        require(len(found) == 1, f"the README has one {language} fragment")
+        source = os.path.join(work, f"readme_fragment.{language}")
+        with open(source, "w", encoding="utf-8") as file:
+            file.write(found[0])
+        program = os.path.join(work, f"readme_fragment_{language}")
+        done = run([compiler, source, "-o", program] + compile_flags)
+        require(done.returncode == 0, f"the README's {language} fragment compiles", done.stdout)
+        done = run([program, table])
+        require(done.returncode == 0 and done.stdout == expected,
+                f"the README's {language} fragment reads the table", done.stdout)
+        done = run([program, malformed])
+        require(done.returncode == 1, f"the README's {language} fragment refuses a malformed table",
+                done.stdout)
     return 0
 
 
