@@ -1,12 +1,15 @@
 # strtbl_debian_changelog(<CHANGELOG.md> <output> <maintainer>): CHANGELOG.md in the form Debian
 # reads for a native package: one entry per version, newest first, its items as `  * ` lines, and
-# a trailer with the maintainer and the version's date (RFC 2822, noon UTC).
+# a trailer with the maintainer and the version's date (RFC 2822, UTC). CHANGELOG.md gives days
+# only, and Debian wants each entry later than the one before: the newest is put at 23:00 and each
+# older one an hour earlier, so that versions of one day keep their order.
 function(strtbl_debian_changelog markdown output maintainer)
-  file(STRINGS ${markdown} lines)
+  file(STRINGS ${markdown} lines ENCODING UTF-8)
   set(text "")
   set(version "")
   set(items "")
   set(trailer "")
+  set(hour 24)
   set(day_names Sun Mon Tue Wed Thu Fri Sat)
   set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
   foreach(line IN LISTS lines)
@@ -32,7 +35,13 @@ function(strtbl_debian_changelog markdown output maintainer)
       if(day LESS 10)
         set(day "0${day}")
       endif()
-      set(trailer " -- ${maintainer}  ${day_name}, ${day} ${month_name} ${year} 12:00:00 +0000")
+      if(hour GREATER 0)
+        math(EXPR hour "${hour} - 1")
+      endif()
+      if(hour LESS 10)
+        set(hour "0${hour}")
+      endif()
+      set(trailer " -- ${maintainer}  ${day_name}, ${day} ${month_name} ${year} ${hour}:00:00 +0000")
       set(items "")
     elseif(version AND line MATCHES "^- (.*)$")
       string(APPEND items "  * ${CMAKE_MATCH_1}\n")

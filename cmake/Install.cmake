@@ -96,8 +96,6 @@ install(FILES ${CMAKE_BINARY_DIR}/strtbl.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/
 set(CPACK_PACKAGE_NAME strtbl)
 set(CPACK_PACKAGE_VENDOR "strtbl developers")
 set(CPACK_PACKAGE_CONTACT "${STRTBL_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Converts a source text of eight quoted entries into a binary string table")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_README ${CMAKE_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
@@ -113,9 +111,13 @@ if(WIN32)
   # the programs, include/ and lib/ for MinGW users, LICENSE and README.txt.
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win32)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+      "Converts a source text of eight quoted entries into a binary string table")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(CPACK_GENERATOR DEB)
+  # Each package's summary is the first line of its own description: no
+  # CPACK_PACKAGE_DESCRIPTION_SUMMARY, which CPack would put before both.
   # strtbl with the programs; strtbl-dev with the library, the header and the packages.
   set(CPACK_DEB_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_ALL runtime dev)
