@@ -10,7 +10,7 @@
 namespace strtbl {
 namespace {
 
-constexpr std::string_view kMessage2 = "Message2";
+constexpr std::string_view kMessage2 = EntryKeys[kMessage2Key];
 
 // Entry order: table order, except that an entry whose value names another
 // key comes after that key's entry. False when the names form a cycle.
@@ -57,7 +57,7 @@ std::string LayOut(const EntryValues& values, const std::array<std::size_t, kEnt
         text += EntryKeys[index];
         const bool bare = shareEqualValues && position + 1 < kEntryCount &&
                           values[index] == values[order[position + 1]] &&
-                          !(index == 0 && order[position + 1] == 1);
+                          !(index == kMessage1Key && order[position + 1] == kMessage2Key);
         if (bare) {
             text += "\n";
         } else {
@@ -65,12 +65,15 @@ std::string LayOut(const EntryValues& values, const std::array<std::size_t, kEnt
             text += values[index];
             text += "\"\n";
         }
-        if (index == 0) message1End = text.size();
+        if (index == kMessage1Key) message1End = text.size();
     }
     // "Message1" needs some "Message2" after it; when every one came before
     // (its entry had to move up), a bare line carries one. It holds no quote
     // and is no key's first occurrence, so no value changes.
-    if (text.find(kMessage2, message1End) == std::string::npos) text += "Message2\n";
+    if (text.find(kMessage2, message1End) == std::string::npos) {
+        text += kMessage2;
+        text += '\n';
+    }
     return text;
 }
 
@@ -109,7 +112,7 @@ LayoutResult MakeSourceForTable(const EntryValues& values, std::string& source) 
     for (const std::string& value : values) {
         if (value.find("\r\n") != std::string::npos) return LayoutResult::CrLfInValue;
     }
-    if (values[0].find(kMessage2) != std::string::npos) return LayoutResult::Message2InMessage1;
+    if (values[kMessage1Key].find(kMessage2) != std::string::npos) return LayoutResult::Message2InMessage1;
 
     std::array<std::size_t, kEntryCount> order{};
     if (!OrderEntries(values, order)) return LayoutResult::KeysInEachOther;

@@ -69,17 +69,14 @@ const std::string_view kNotReproducibleMessage =
 #define STRTBL_NO_QUOTE_AFTER \
     " \x82\xcc\x8c\xe3\x82\xc9 \" \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1 \n"
 
-const std::array<std::string_view, kEntryCount> kKeyMissingMessages = {
-    "Message1" STRTBL_NOT_FOUND,   "Message2" STRTBL_NOT_FOUND,   "Copyright1" STRTBL_NOT_FOUND,
-    "Copyright2" STRTBL_NOT_FOUND, "Copyright3" STRTBL_NOT_FOUND, "Copyright4" STRTBL_NOT_FOUND,
-    "Copyright5" STRTBL_NOT_FOUND, "Copyright6" STRTBL_NOT_FOUND,
-};
+// Each key's texts, composed from the one key list and the fixed texts around it.
+#define STRTBL_KEY_MISSING_(name, key) key STRTBL_NOT_FOUND,
+#define STRTBL_KEY_NO_QUOTE_(name, key) key STRTBL_NO_QUOTE_AFTER,
+const std::array<std::string_view, kEntryCount> kKeyMissingMessages = {STRTBL_ENTRY_KEYS(STRTBL_KEY_MISSING_)};
 const std::array<std::string_view, kEntryCount> kNoQuoteAfterKeyMessages = {
-    "Message1" STRTBL_NO_QUOTE_AFTER,   "Message2" STRTBL_NO_QUOTE_AFTER,
-    "Copyright1" STRTBL_NO_QUOTE_AFTER, "Copyright2" STRTBL_NO_QUOTE_AFTER,
-    "Copyright3" STRTBL_NO_QUOTE_AFTER, "Copyright4" STRTBL_NO_QUOTE_AFTER,
-    "Copyright5" STRTBL_NO_QUOTE_AFTER, "Copyright6" STRTBL_NO_QUOTE_AFTER,
-};
+    STRTBL_ENTRY_KEYS(STRTBL_KEY_NO_QUOTE_)};
+#undef STRTBL_KEY_NO_QUOTE_
+#undef STRTBL_KEY_MISSING_
 
 #undef STRTBL_NO_QUOTE_AFTER
 #undef STRTBL_NOT_FOUND

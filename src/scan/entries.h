@@ -4,20 +4,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "scan/entry_keys.h"
+#include "scan/key_finder.h"
+#include "scan/value_bytes.h"
+
 namespace strtbl {
-
-constexpr std::size_t kEntryCount = 8;
-
-// The eight keys in the order of the extraction and of the table's records.
-inline constexpr std::array<std::string_view, kEntryCount> EntryKeys = {
-    "Message1",   "Message2",   "Copyright1", "Copyright2",
-    "Copyright3", "Copyright4", "Copyright5", "Copyright6",
-};
 
 // One value per key, each in one piece, in `EntryKeys` order: the form of
 // values read back from a table, and of small texts held whole.
@@ -40,33 +35,6 @@ struct ScanOutcome {
     }
 };
 
-// A value's bytes, held in pieces that are filled in place and never moved,
-// so that a value of any size grows without a copy or a second buffer.
-class ValueBytes {
-public:
-    void Append(const char* bytes, std::size_t count);
-    // Appends `bytes` with each CR directly followed by an LF dropped. A CR
-    // that ends `bytes` is kept: the caller holds one back when its follower
-    // is still unknown.
-    void AppendWithoutCrBeforeLf(const char* bytes, std::size_t count);
-
-    std::size_t Size() const { return size_; }
-    std::vector<std::string_view> Pieces() const;
-    std::string ToString() const;
-
-private:
-    struct Piece {
-        std::unique_ptr<char[]> bytes;
-        std::size_t size = 0;
-        std::size_t capacity = 0;
-    };
-    // Room for at least one more byte at the end of the last piece.
-    Piece& PieceWithRoom(std::size_t wanted);
-
-    std::vector<Piece> pieces_;
-    std::size_t size_ = 0;
-};
-
 // The eight values of a scanned source. Keys whose value is the same pair of
 // quotes share one `ValueBytes`: a value is held once, however many keys take it.
 struct ScannedValues {
@@ -84,8 +52,11 @@ struct ScannedValues {
 // key and no quote holds a CR or an LF, so the raw bytes give the same
 // entries as the translated ones; only values are translated.
 //
-// Keys, quotes, CR LF pairs and "Message2" may straddle chunks. Only the
-// values' bytes are kept; memory does not grow with the rest of the text.
+// Keys are found by the key finder (scan/key_finder.h); this class is the
+// entry state that acts on what it finds: quotes, Message1's bound and the
+// captured values. Keys, quotes, CR LF pairs and "Message2" may straddle
+// chunks. Only the values' bytes are kept; memory does not grow with the rest
+// of the text.
 // Once nothing that follows can change the outcome, further chunks are
 // ignored. Allocation failure escapes as std::bad_alloc.
 class EntryScanner {
@@ -112,19 +83,15 @@ private:
         NoClosingQuoteBeforeMessage2,  // "Message2" came before the closing quote
     };
 
-    std::size_t ScanKeys(const unsigned char* data, std::size_t from, std::size_t to);
-    bool KeyEndsAt(const unsigned char* data, std::size_t end, std::size_t keyIndex) const;
+    // Finds the next wanted key in [from, to) of the chunk; returns the offset
+    // just past it, or `to`.
+    std::size_t ScanKeys(std::size_t from, std::size_t to);
     void KeyFound(std::size_t keyIndex);
     void QuoteFound();
     void Capture(const char* bytes, std::size_t count, bool endsAtQuote);
     void UpdateSettled();
-    void KeepTail(std::string_view chunk);
 
-    static constexpr std::size_t kLongestKey = 10;
-    // The last bytes before the current chunk, for keys that straddle chunks.
-    std::array<unsigned char, kLongestKey> tail_{};
-    std::size_t tailSize_ = 0;
-
+    KeyStream<EntryKeyList> keys_;
     unsigned found_ = 0;          // keys seen, one bit per index
     unsigned waitingForOpen_ = 0;  // keys seen whose opening quote has not come
     unsigned capturing_ = 0;       // keys whose value is open; its bytes go to `values_.distinct.back()`

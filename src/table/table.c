@@ -3,10 +3,12 @@
 
 #include <string.h>
 
-static const char *const kEntryKeys[STRTBL_ENTRY_COUNT] = {
-    "Message1",   "Message2",   "Copyright1", "Copyright2",
-    "Copyright3", "Copyright4", "Copyright5", "Copyright6",
-};
+#define STRTBL_KEY_TEXT_(name, key) key,
+static const char *const kEntryKeys[STRTBL_ENTRY_COUNT] = {STRTBL_ENTRY_KEYS(STRTBL_KEY_TEXT_)};
+#undef STRTBL_KEY_TEXT_
+
+/* The count that callers size arrays with is the length of the key list. */
+typedef char strtbl_count_matches_keys[STRTBL_ENTRY_INDEX_END_ == STRTBL_ENTRY_COUNT ? 1 : -1];
 
 enum { kLengthBytes = 4 };
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "strtbl/table.h"
+
 namespace reference {
 
 enum class Fault { None, KeyMissing, NoQuoteAfterKey, MatchingQuoteMissing };
@@ -15,11 +17,13 @@ enum class Fault { None, KeyMissing, NoQuoteAfterKey, MatchingQuoteMissing };
 struct Outcome {
     Fault fault = Fault::None;
     std::size_t keyIndex = 0;  // for KeyMissing and NoQuoteAfterKey
-    std::array<std::string, 8> values;
+    std::array<std::string, STRTBL_ENTRY_COUNT> values;
 };
 
-constexpr std::string_view kKeys[8] = {"Message1",   "Message2",   "Copyright1", "Copyright2",
-                                       "Copyright3", "Copyright4", "Copyright5", "Copyright6"};
+// The keys come from the one list; only the search is the model's own.
+#define REFERENCE_KEY_(name, key) key,
+constexpr std::string_view kKeys[STRTBL_ENTRY_COUNT] = {STRTBL_ENTRY_KEYS(REFERENCE_KEY_)};
+#undef REFERENCE_KEY_
 
 // Each CR directly followed by LF is dropped; every other byte is kept.
 inline std::string TranslateLineEnds(std::string_view bytes) {
@@ -63,7 +67,7 @@ inline bool QuoteBeforeMessage2(std::int64_t& cursor, std::string_view text) {
 
 inline Outcome Extract(std::string_view text) {
     Outcome outcome;
-    for (std::size_t i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < STRTBL_ENTRY_COUNT; ++i) {
         std::int64_t cursor = 0;
         if (!FindForward(cursor, kKeys[i], text)) {
             outcome.fault = Fault::KeyMissing;
@@ -91,7 +95,7 @@ inline Outcome Extract(std::string_view text) {
         outcome.values[0] = std::string(text.substr(static_cast<std::size_t>(valueStart),
                                                     static_cast<std::size_t>(cursor - valueStart)));
     }
-    for (std::size_t i = 1; i < 8; ++i) {
+    for (std::size_t i = 1; i < STRTBL_ENTRY_COUNT; ++i) {
         std::int64_t cursor = 0;
         FindForward(cursor, kKeys[i], text);
         if (!FindForward(cursor, "\"", text)) {

@@ -22,15 +22,22 @@ extern "C" {
 
 #define STRTBL_ENTRY_COUNT 8
 
-/* The index of each entry in a table and in `values`: the records' order. */
-#define STRTBL_MESSAGE1 0
-#define STRTBL_MESSAGE2 1
-#define STRTBL_COPYRIGHT1 2
-#define STRTBL_COPYRIGHT2 3
-#define STRTBL_COPYRIGHT3 4
-#define STRTBL_COPYRIGHT4 5
-#define STRTBL_COPYRIGHT5 6
-#define STRTBL_COPYRIGHT6 7
+/* The eight keys, once for C and C++: X(INDEX_NAME, "Key") for each, in the records' order.
+   The converter's search, its messages and strtbl-dump all take the keys from here. */
+#define STRTBL_ENTRY_KEYS(X)                                                             \
+    X(STRTBL_MESSAGE1, "Message1")                                                       \
+    X(STRTBL_MESSAGE2, "Message2")                                                       \
+    X(STRTBL_COPYRIGHT1, "Copyright1")                                                   \
+    X(STRTBL_COPYRIGHT2, "Copyright2")                                                   \
+    X(STRTBL_COPYRIGHT3, "Copyright3")                                                   \
+    X(STRTBL_COPYRIGHT4, "Copyright4")                                                   \
+    X(STRTBL_COPYRIGHT5, "Copyright5")                                                   \
+    X(STRTBL_COPYRIGHT6, "Copyright6")
+
+/* The index of each entry in a table and in `values`: STRTBL_MESSAGE1 ... STRTBL_COPYRIGHT6. */
+#define STRTBL_ENTRY_INDEX_(name, key) name,
+enum strtbl_entry_index { STRTBL_ENTRY_KEYS(STRTBL_ENTRY_INDEX_) STRTBL_ENTRY_INDEX_END_ };
+#undef STRTBL_ENTRY_INDEX_
 
 /* One value: `length` bytes at `bytes`, which need not end in a NUL. */
 typedef struct strtbl_value {

@@ -1,0 +1,45 @@
+// A value's bytes, as the scanner captures them: pieces filled in place, never moved.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace strtbl {
+
+// A value's bytes, held in pieces that are filled in place and never moved,
+// so that a value of any size grows without a copy or a second buffer.
+class ValueBytes {
+public:
+    void Append(const char* bytes, std::size_t count);
+    // Appends `bytes` with each CR directly followed by an LF dropped. A CR
+    // that ends `bytes` is kept: the caller holds one back when its follower
+    // is still unknown.
+    void AppendWithoutCrBeforeLf(const char* bytes, std::size_t count);
+
+    std::size_t Size() const { return size_; }
+    std::vector<std::string_view> Pieces() const;
+    std::string ToString() const;
+
+private:
+    struct Piece {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+    };
+    // Room for at least one more byte at the end of the last piece.
+    Piece& PieceWithRoom(std::size_t wanted);
+
+    std::vector<Piece> pieces_;
+    std::size_t size_ = 0;
+};
+
+// The stretch checked for a CR at once (most of a value has none and is
+// copied whole), and the largest piece: named here so that tests reach their
+// edges.
+inline constexpr std::size_t kCrCheckBytes = 4096;
+inline constexpr std::size_t kLargestPieceBytes = std::size_t{1} << 20;
+
+}  // namespace strtbl
