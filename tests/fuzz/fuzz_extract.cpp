@@ -1,6 +1,9 @@
 // Differential fuzz target: the streaming extraction, under many chunk splits, against the plain model.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,11 +45,16 @@ std::vector<std::size_t> RandomSplit(std::string_view text) {
 
 void CheckSplit(std::string_view text, const std::vector<std::size_t>& sizes,
                 const strtbl::ScanOutcome& expected, const reference::Outcome& model) {
+    // Each chunk in an allocation of exactly its size: a read before or past
+    // it is outside the allocation, which AddressSanitizer reports.
     strtbl::EntryScanner scanner;
     std::size_t offset = 0;
     for (const std::size_t size : sizes) {
-        scanner.Feed(text.substr(offset, size));
-        offset += size;
+        const std::size_t taken = std::min(size, text.size() - offset);
+        const std::unique_ptr<char[]> chunk(new char[taken]);
+        if (taken > 0) std::memcpy(chunk.get(), text.data() + offset, taken);
+        scanner.Feed(std::string_view(chunk.get(), taken));
+        offset += taken;
     }
     strtbl::ScannedValues values;
     const strtbl::ScanOutcome outcome = scanner.Finish(values);

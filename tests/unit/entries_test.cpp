@@ -1,7 +1,11 @@
 // The streaming extraction: values, faults, and the same answers however the text is split.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scan/entries.h"
@@ -39,17 +43,61 @@ struct ExtractCase {
     ScanOutcome outcome;
 };
 
-// Every case is fed whole and in chunks of 1 to 9 bytes, so that keys,
-// quotes, CR LF pairs and "Message2" straddle chunk boundaries at every offset.
+// Feeds `text` in chunks of `chunkBytes`, each copied into a heap buffer of
+// exactly its size, so that a read before or past a chunk is a read outside
+// an allocation, which the sanitizers report.
+ScanOutcome ExtractInOwnBuffers(std::string_view text, std::size_t chunkBytes, EntryValues& values) {
+    EntryScanner scanner;
+    for (std::size_t offset = 0; offset < text.size(); offset += chunkBytes) {
+        const std::size_t size = std::min(chunkBytes, text.size() - offset);
+        const std::unique_ptr<char[]> chunk(new char[size]);
+        std::memcpy(chunk.get(), text.data() + offset, size);
+        scanner.Feed(std::string_view(chunk.get(), size));
+    }
+    ScannedValues scanned;
+    const ScanOutcome outcome = scanner.Finish(scanned);
+    if (outcome.Succeeded()) {
+        for (std::size_t key = 0; key < kEntryCount; ++key) values[key] = scanned[key].ToString();
+    }
+    return outcome;
+}
+
+// Text before a case that changes nothing in it: near misses of every kind,
+// stems followed by digits that are no key's, and letter-digit pairs, so that
+// the key finder's vector stages run on it. It ends in a blank, so that no
+// key straddles it and the case.
+std::string Filler(std::size_t size) {
+    static const std::string pattern = "Messagf1 e1t2 Copyrighu2 Message7 t6e2 Copyright9 abc 123 ";
+    std::string filler;
+    while (filler.size() < size) filler += pattern;
+    filler.resize(size);
+    if (size > 0) filler.back() = ' ';
+    return filler;
+}
+
+// Every case is fed whole and in chunks: 1 to 9 bytes, so that keys, quotes,
+// CR LF pairs and "Message2" straddle chunk boundaries at every offset, and
+// the sizes around the key finder's vector, block and seam widths. Each case
+// also stands behind 0 to 515 bytes of filler, so that every byte of it
+// reaches every lane of a vector and both sides of a block's edge.
 void CheckExtraction(const std::vector<ExtractCase>& cases) {
+    const std::vector<std::size_t> smallChunks = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const std::vector<std::size_t> wideChunks = {0, 10, 63, 64, 65, 255, 256, 257, 4096};  // 0: all at once
     for (const ExtractCase& c : cases) {
-        for (std::size_t chunk = 0; chunk <= 9; ++chunk) {  // 0: the whole text at once
-            SCOPED_TRACE(c.name + ", chunks of " + (chunk == 0 ? "all" : std::to_string(chunk)));
-            EntryValues values;
-            const ScanOutcome outcome = ExtractEntries(c.text, values, chunk == 0 ? c.text.size() : chunk);
-            ASSERT_EQ(outcome, c.outcome) << Describe(outcome);
-            if (c.outcome.Succeeded()) {
-                EXPECT_EQ(std::vector<std::string>(values.begin(), values.end()), c.values);
+        for (std::size_t padding = 0; padding <= 515; ++padding) {
+            const std::string text = Filler(padding) + c.text;
+            // Byte-sized chunks with the paddings that put the case at each offset of a seam.
+            std::vector<std::size_t> chunks = wideChunks;
+            if (padding < 18) chunks.insert(chunks.end(), smallChunks.begin(), smallChunks.end());
+            for (const std::size_t chunk : chunks) {
+                SCOPED_TRACE(c.name + ", " + std::to_string(padding) + " bytes before, chunks of " +
+                             (chunk == 0 ? "all" : std::to_string(chunk)));
+                EntryValues values;
+                const ScanOutcome outcome = ExtractInOwnBuffers(text, chunk == 0 ? text.size() + 1 : chunk, values);
+                ASSERT_EQ(outcome, c.outcome) << Describe(outcome);
+                if (c.outcome.Succeeded()) {
+                    ASSERT_EQ(std::vector<std::string>(values.begin(), values.end()), c.values);
+                }
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "fixed_texts.h"
 #include "run/messages.h"
 #include "run/utf8_text.h"
+#include "strtbl/table.h"
 
 namespace strtbl {
 namespace {
@@ -32,6 +33,19 @@ TEST(EntryKeys, AreTheEightKeysInRecordOrder) {
     const char* const expected[] = {"Message1",   "Message2",   "Copyright1", "Copyright2",
                                     "Copyright3", "Copyright4", "Copyright5", "Copyright6"};
     for (std::size_t index = 0; index < kEntryCount; ++index) EXPECT_EQ(EntryKeys[index], expected[index]);
+}
+
+TEST(EntryKeys, AreTheTableLibrarysKeys) {
+    for (std::size_t index = 0; index < kEntryCount; ++index) {
+        EXPECT_EQ(EntryKeys[index], strtbl_entry_key(static_cast<int>(index)));
+    }
+}
+
+TEST(HelpText, NamesTheKeysOfTheKeyList) {
+    // "Message1, Message2, Copyright1 - Copyright6": the first two, then the copyright range.
+    const std::string keys = std::string(EntryKeys[0]) + ", " + std::string(EntryKeys[1]) + ", " +
+                             std::string(EntryKeys[2]) + " - " + std::string(EntryKeys[kEntryCount - 1]);
+    EXPECT_NE(kHelpText.find(keys), std::string_view::npos);
 }
 
 TEST(Utf8FromShiftJis, DecodesEveryFixedTextWithTheBuiltInTable) {

@@ -1,0 +1,17 @@
+// A key list unlike the product's, to show that the key finder serves any list.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace strtbl {
+
+// Keys of other lengths, stems of their own and shared, a one-byte key, and
+// one key that ends inside another ("tle" inside "Title").
+struct OtherKeyList {
+    static constexpr std::array<std::string_view, 7> keys = {
+        "Title", "Subtitle", "Credit7", "Credit8", "Q", "Volume", "tle",
+    };
+};
+
+}  // namespace strtbl

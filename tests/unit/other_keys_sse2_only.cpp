@@ -1,0 +1,14 @@
+// No AVX2 key kernel for the tests' other key list, as for the product's on Windows.
+#include "other_key_list.h"
+#include "scan/kernels.h"
+
+namespace strtbl {
+
+template <class KeyList>
+KeyKernel<KeyList> Avx2KeyKernel() {
+    return nullptr;
+}
+
+template KeyKernel<OtherKeyList> Avx2KeyKernel<OtherKeyList>();
+
+}  // namespace strtbl
