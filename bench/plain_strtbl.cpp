@@ -7,6 +7,7 @@
 #include "../tests/fuzz/reference_extract.h"
 #include "output/output_path.h"
 #include "output/string_table.h"
+#include "run/conversion.h"
 #include "platform/platform.h"
 #include "scan/source_text.h"
 

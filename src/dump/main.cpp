@@ -9,8 +9,8 @@
 #include "dump/source_layout.h"
 #include "output/string_table.h"
 #include "platform/platform.h"
-#include "run/messages.h"
-#include "scan/source_text.h"
+#include "texts/messages.h"
+#include "input/read_in_chunks.h"
 
 namespace {
 

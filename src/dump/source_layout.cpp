@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "scan/source_text.h"
+#include "input/read_in_chunks.h"
+#include "strtbl/table.h"
 
 namespace strtbl {
 namespace {
@@ -104,6 +105,13 @@ bool ConvertsInto(std::string_view text, const EntryValues& values) {
 }
 
 }  // namespace
+
+bool ParseStringTable(std::string_view table, EntryValues& values) {
+    strtbl_value parsed[STRTBL_ENTRY_COUNT];
+    if (strtbl_parse(table.data(), table.size(), parsed) != 0) return false;
+    for (std::size_t key = 0; key < kEntryCount; ++key) values[key].assign(parsed[key].bytes, parsed[key].length);
+    return true;
+}
 
 LayoutResult MakeSourceForTable(const EntryValues& values, std::string& source) {
     for (const std::string& value : values) {

@@ -7,20 +7,11 @@
 
 namespace strtbl {
 
-static_assert(STRTBL_ENTRY_COUNT == kEntryCount, "the table holds one record per key");
-
 std::array<char, 4> EncodeRecordLength(std::uint32_t length) {
     unsigned char bytes[4];
     strtbl_encode_length(length, bytes);
     return {static_cast<char>(bytes[0]), static_cast<char>(bytes[1]), static_cast<char>(bytes[2]),
             static_cast<char>(bytes[3])};
-}
-
-bool ParseStringTable(std::string_view table, EntryValues& values) {
-    strtbl_value parsed[STRTBL_ENTRY_COUNT];
-    if (strtbl_parse(table.data(), table.size(), parsed) != 0) return false;
-    for (std::size_t key = 0; key < kEntryCount; ++key) values[key].assign(parsed[key].bytes, parsed[key].length);
-    return true;
 }
 
 namespace {
@@ -34,7 +25,8 @@ bool WriteRecords(platform::PendingFile& file, const RecordPieces& records,
     std::string gathered;
     gathered.reserve(kGatherLimit);
     const auto flush = [&] {
-        const bool written = gathered.empty() || fileSystem.Write(file, gathered.data(), gathered.size());
+        const bool written =
+            gathered.empty() || fileSystem.Write(fileSystem.context, file, gathered.data(), gathered.size());
         gathered.clear();
         return written;
     };
@@ -46,7 +38,7 @@ bool WriteRecords(platform::PendingFile& file, const RecordPieces& records,
         for (const std::string_view piece : pieces) {
             if (gathered.size() + piece.size() <= kGatherLimit) {
                 gathered += piece;
-            } else if (!flush() || !fileSystem.Write(file, piece.data(), piece.size())) {
+            } else if (!flush() || !fileSystem.Write(fileSystem.context, file, piece.data(), piece.size())) {
                 return false;
             }
         }
@@ -62,8 +54,8 @@ class TemporaryTable {
 public:
     explicit TemporaryTable(const platform::OutputFileSystem& fileSystem) : fileSystem_(fileSystem) {}
     ~TemporaryTable() {
-        if (created_ && !replaced_) fileSystem_.Discard(file_);
-        if (armed_) fileSystem_.DisarmInterruptCleanup();
+        if (created_ && !replaced_) fileSystem_.Discard(fileSystem_.context, file_);
+        if (armed_) fileSystem_.DisarmInterruptCleanup(fileSystem_.context);
     }
     TemporaryTable(const TemporaryTable&) = delete;
     TemporaryTable& operator=(const TemporaryTable&) = delete;
@@ -72,13 +64,13 @@ public:
     // rename never crosses a file system. A name left by an interrupted run
     // is stepped over.
     bool Create(const std::string& outputPath) {
-        const std::string prefix = outputPath + ".tmp-" + fileSystem_.RunTag() + "-";
+        const std::string prefix = outputPath + ".tmp-" + fileSystem_.RunTag(fileSystem_.context) + "-";
         for (unsigned attempt = 0; attempt < 100; ++attempt) {
             std::string candidate = prefix + std::to_string(attempt);
             // Armed before the file can exist, so that no moment is left uncovered.
-            fileSystem_.ArmInterruptCleanup(candidate);
+            fileSystem_.ArmInterruptCleanup(fileSystem_.context, candidate);
             armed_ = true;
-            switch (fileSystem_.CreateNew(candidate, file_)) {
+            switch (fileSystem_.CreateNew(fileSystem_.context, candidate, file_)) {
                 case platform::CreateResult::Created:
                     file_.temporaryPath = std::move(candidate);
                     created_ = true;
@@ -93,7 +85,7 @@ public:
     platform::PendingFile& File() { return file_; }
 
     bool Replace(const std::string& outputPath) {
-        replaced_ = fileSystem_.Replace(file_, outputPath);
+        replaced_ = fileSystem_.Replace(fileSystem_.context, file_, outputPath);
         return replaced_;
     }
 
@@ -105,22 +97,6 @@ private:
     bool replaced_ = false;
 };
 
-}  // namespace
-
-RecordPieces PiecesOf(const EntryValues& values) {
-    RecordPieces records;
-    for (std::size_t key = 0; key < kEntryCount; ++key) records[key].push_back(values[key]);
-    return records;
-}
-
-RecordPieces PiecesOf(const ScannedValues& values) {
-    RecordPieces records;
-    for (std::size_t key = 0; key < kEntryCount; ++key) records[key] = values[key].Pieces();
-    return records;
-}
-
-namespace {
-
 // The temporary file's whole life, for any contents that `fill` writes.
 template <typename Fill>
 WriteResult ReplaceWithNewFile(const std::string& outputPath, const platform::OutputFileSystem& fileSystem,
@@ -128,17 +104,14 @@ WriteResult ReplaceWithNewFile(const std::string& outputPath, const platform::Ou
     try {
         TemporaryTable table(fileSystem);
         if (!table.Create(outputPath)) return WriteResult::NotOpened;
-        bool written = false;
-        try {
-            written = fill(table.File());
-        } catch (const std::exception&) {  // no memory while writing (gathering records, say)
-            written = false;
-        }
+        // An exception from `fill` (no memory to gather records) leaves
+        // through the table's owner, which discards the file.
+        const bool written = fill(table.File());
         // Closed even after a failed write: the descriptor must not leak.
-        const bool closed = fileSystem.Close(table.File());
+        const bool closed = fileSystem.Close(fileSystem.context, table.File());
         if (!written || !closed) return WriteResult::NotWritten;
         return table.Replace(outputPath) ? WriteResult::Written : WriteResult::NotOpened;
-    } catch (const std::exception&) {  // no memory for the temporary name
+    } catch (const std::exception&) {  // no memory for the temporary name or the records
         return WriteResult::NotWritten;
     }
 }
@@ -155,7 +128,7 @@ WriteResult WriteStringTable(const std::string& outputPath, const RecordPieces& 
 WriteResult WriteWholeFile(const std::string& outputPath, std::string_view bytes,
                            const platform::OutputFileSystem& fileSystem) {
     return ReplaceWithNewFile(outputPath, fileSystem, [&](platform::PendingFile& file) {
-        return bytes.empty() || fileSystem.Write(file, bytes.data(), bytes.size());
+        return bytes.empty() || fileSystem.Write(fileSystem.context, file, bytes.data(), bytes.size());
     });
 }
 

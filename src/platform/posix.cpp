@@ -32,27 +32,25 @@ std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
 
 namespace {
 
-OpenResult OpenInput(const std::string& path, std::int64_t maxBytes, InputFile& file) {
+bool OpenInput(void*, const std::string& path, InputFile& file) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return OpenResult::NotOpened;
-    struct stat status;
-    OpenResult result = OpenResult::Opened;
-    if (::fstat(descriptor, &status) != 0) {
-        result = OpenResult::NotRead;
-    } else if (S_ISDIR(status.st_mode)) {
-        result = OpenResult::NotOpened;
-    } else if (S_ISREG(status.st_mode) && status.st_size > maxBytes) {
-        result = OpenResult::NotRead;  // refused before any of it is read
-    }
-    if (result != OpenResult::Opened) {
-        ::close(descriptor);
-        return result;
-    }
+    if (descriptor < 0) return false;
     file.descriptor = descriptor;
-    return OpenResult::Opened;
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0) {
+        file.kind = FileKind::Unknown;
+    } else if (S_ISDIR(status.st_mode)) {
+        file.kind = FileKind::Directory;
+    } else if (S_ISREG(status.st_mode)) {
+        file.kind = FileKind::Regular;
+        file.size = static_cast<std::int64_t>(status.st_size);
+    } else {
+        file.kind = FileKind::Stream;
+    }
+    return true;
 }
 
-std::int64_t ReadInput(InputFile& file, char* buffer, std::size_t capacity) {
+std::int64_t ReadInput(void*, InputFile& file, char* buffer, std::size_t capacity) {
     for (;;) {
         const ssize_t got = ::read(file.descriptor, buffer, capacity);
         if (got >= 0) return static_cast<std::int64_t>(got);
@@ -60,13 +58,13 @@ std::int64_t ReadInput(InputFile& file, char* buffer, std::size_t capacity) {
     }
 }
 
-void CloseInput(InputFile& file) {
+void CloseInput(void*, InputFile& file) {
     // A read-only descriptor has nothing left to report on close.
     ::close(file.descriptor);
     file.descriptor = -1;
 }
 
-const InputFileSystem kHostInputFileSystem{OpenInput, ReadInput, CloseInput};
+const InputFileSystem kHostInputFileSystem{nullptr, OpenInput, ReadInput, CloseInput};
 
 }  // namespace
 
@@ -76,13 +74,13 @@ const InputFileSystem& HostInputFileSystem() { return kHostInputFileSystem; }
 
 namespace {
 
-std::string RunTag() {
+std::string RunTag(void*) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return std::to_string(::getpid()) + "-" + std::to_string(now.tv_nsec);
 }
 
-CreateResult CreateNew(const std::string& path, PendingFile& file) {
+CreateResult CreateNew(void*, const std::string& path, PendingFile& file) {
     // 0666 less the umask: the permissions a plain create would give.
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) return errno == EEXIST ? CreateResult::AlreadyExists : CreateResult::Failed;
@@ -90,7 +88,7 @@ CreateResult CreateNew(const std::string& path, PendingFile& file) {
     return CreateResult::Created;
 }
 
-bool Write(PendingFile& file, const char* bytes, std::size_t count) {
+bool Write(void*, PendingFile& file, const char* bytes, std::size_t count) {
     while (count > 0) {
         const ssize_t wrote = ::write(file.descriptor, bytes, count);
         if (wrote < 0) {
@@ -103,7 +101,7 @@ bool Write(PendingFile& file, const char* bytes, std::size_t count) {
     return true;
 }
 
-bool Close(PendingFile& file) {
+bool Close(void*, PendingFile& file) {
     // No buffering above the descriptor, so close reports the last error
     // (a delayed write error on network file systems, say).
     const int result = ::close(file.descriptor);
@@ -111,11 +109,11 @@ bool Close(PendingFile& file) {
     return result == 0;
 }
 
-bool Replace(const PendingFile& file, const std::string& finalPath) {
+bool Replace(void*, const PendingFile& file, const std::string& finalPath) {
     return ::rename(file.temporaryPath.c_str(), finalPath.c_str()) == 0;
 }
 
-void Discard(PendingFile& file) {
+void Discard(void*, PendingFile& file) {
     if (file.descriptor >= 0) {
         ::close(file.descriptor);
         file.descriptor = -1;
@@ -159,7 +157,7 @@ void InstallInterruptHandlers() {
     }
 }
 
-void ArmInterruptCleanup(const std::string& path) {
+void ArmInterruptCleanup(void*, const std::string& path) {
     cleanupArmed = 0;
     // The fences keep the compiler from moving the name's change past the flag.
     std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -169,12 +167,12 @@ void ArmInterruptCleanup(const std::string& path) {
     cleanupArmed = 1;
 }
 
-void DisarmInterruptCleanup() {
+void DisarmInterruptCleanup(void*) {
     cleanupArmed = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
-const OutputFileSystem kHostOutputFileSystem{RunTag,  CreateNew, Write, Close, Replace, Discard,
+const OutputFileSystem kHostOutputFileSystem{nullptr, RunTag,  CreateNew, Write, Close, Replace, Discard,
                                              ArmInterruptCleanup, DisarmInterruptCleanup};
 
 }  // namespace

@@ -85,43 +85,41 @@ std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
 
 namespace {
 
-OpenResult OpenInput(const std::string& path, std::int64_t maxBytes, InputFile& file) {
+bool OpenInput(void*, const std::string& path, InputFile& file) {
     // Binary, not text mode: text mode would stop at a 0x1A byte. CR LF pairs
     // are turned into LF by the scanner, the same on every platform.
     int descriptor = -1;
     if (_wsopen_s(&descriptor, SystemPath(path).c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0) != 0 ||
         descriptor < 0) {
-        return OpenResult::NotOpened;
-    }
-    struct _stati64 status;
-    OpenResult result = OpenResult::Opened;
-    if (_fstati64(descriptor, &status) != 0) {
-        result = OpenResult::NotRead;
-    } else if ((status.st_mode & _S_IFMT) == _S_IFDIR) {
-        result = OpenResult::NotOpened;
-    } else if ((status.st_mode & _S_IFMT) == _S_IFREG && status.st_size > maxBytes) {
-        result = OpenResult::NotRead;  // refused before any of it is read
-    }
-    if (result != OpenResult::Opened) {
-        _close(descriptor);
-        return result;
+        return false;
     }
     file.descriptor = descriptor;
-    return OpenResult::Opened;
+    struct _stati64 status;
+    if (_fstati64(descriptor, &status) != 0) {
+        file.kind = FileKind::Unknown;
+    } else if ((status.st_mode & _S_IFMT) == _S_IFDIR) {
+        file.kind = FileKind::Directory;
+    } else if ((status.st_mode & _S_IFMT) == _S_IFREG) {
+        file.kind = FileKind::Regular;
+        file.size = status.st_size;
+    } else {
+        file.kind = FileKind::Stream;
+    }
+    return true;
 }
 
-std::int64_t ReadInput(InputFile& file, char* buffer, std::size_t capacity) {
+std::int64_t ReadInput(void*, InputFile& file, char* buffer, std::size_t capacity) {
     // _read takes an unsigned int count and returns an int.
     const unsigned count = static_cast<unsigned>(std::min<std::size_t>(capacity, 1u << 30));
     return _read(file.descriptor, buffer, count);
 }
 
-void CloseInput(InputFile& file) {
+void CloseInput(void*, InputFile& file) {
     _close(file.descriptor);
     file.descriptor = -1;
 }
 
-const InputFileSystem kHostInputFileSystem{OpenInput, ReadInput, CloseInput};
+const InputFileSystem kHostInputFileSystem{nullptr, OpenInput, ReadInput, CloseInput};
 
 }  // namespace
 
@@ -134,11 +132,11 @@ BOOL WINAPI RemoveTemporaryTable(DWORD event);
 
 namespace {
 
-std::string RunTag() {
+std::string RunTag(void*) {
     return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
 }
 
-CreateResult CreateNew(const std::string& path, PendingFile& file) {
+CreateResult CreateNew(void*, const std::string& path, PendingFile& file) {
     // Others may read the file but not write it while it is being filled;
     // deleting is shared, so that the console handler below can remove it
     // while it is still open. Used through the C run-time's descriptor
@@ -161,7 +159,7 @@ CreateResult CreateNew(const std::string& path, PendingFile& file) {
     return CreateResult::Created;
 }
 
-bool Write(PendingFile& file, const char* bytes, std::size_t count) {
+bool Write(void*, PendingFile& file, const char* bytes, std::size_t count) {
     // _write takes an unsigned int count; write in slices well below that.
     constexpr std::size_t kSlice = 1u << 30;
     while (count > 0) {
@@ -174,18 +172,18 @@ bool Write(PendingFile& file, const char* bytes, std::size_t count) {
     return true;
 }
 
-bool Close(PendingFile& file) {
+bool Close(void*, PendingFile& file) {
     const int result = _close(file.descriptor);
     file.descriptor = -1;
     return result == 0;
 }
 
-bool Replace(const PendingFile& file, const std::string& finalPath) {
+bool Replace(void*, const PendingFile& file, const std::string& finalPath) {
     return MoveFileExW(SystemPath(file.temporaryPath).c_str(), SystemPath(finalPath).c_str(),
                        MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
-void Discard(PendingFile& file) {
+void Discard(void*, PendingFile& file) {
     if (file.descriptor >= 0) {
         _close(file.descriptor);
         file.descriptor = -1;
@@ -198,7 +196,7 @@ void Discard(PendingFile& file) {
 std::wstring interruptedPath;
 volatile LONG cleanupArmed = 0;
 
-void ArmInterruptCleanup(const std::string& path) {
+void ArmInterruptCleanup(void*, const std::string& path) {
     InterlockedExchange(&cleanupArmed, 0);
     interruptedPath = SystemPath(path);
     static const bool installed = SetConsoleCtrlHandler(RemoveTemporaryTable, TRUE) != FALSE;
@@ -206,9 +204,9 @@ void ArmInterruptCleanup(const std::string& path) {
     InterlockedExchange(&cleanupArmed, 1);
 }
 
-void DisarmInterruptCleanup() { InterlockedExchange(&cleanupArmed, 0); }
+void DisarmInterruptCleanup(void*) { InterlockedExchange(&cleanupArmed, 0); }
 
-const OutputFileSystem kHostOutputFileSystem{RunTag,  CreateNew, Write, Close, Replace, Discard,
+const OutputFileSystem kHostOutputFileSystem{nullptr, RunTag,  CreateNew, Write, Close, Replace, Discard,
                                              ArmInterruptCleanup, DisarmInterruptCleanup};
 
 }  // namespace

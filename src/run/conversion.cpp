@@ -11,6 +11,18 @@
 
 namespace strtbl {
 
+RecordPieces PiecesOf(const EntryValues& values) {
+    RecordPieces records;
+    for (std::size_t key = 0; key < kEntryCount; ++key) records[key].push_back(values[key]);
+    return records;
+}
+
+RecordPieces PiecesOf(const ScannedValues& values) {
+    RecordPieces records;
+    for (std::size_t key = 0; key < kEntryCount; ++key) records[key] = values[key].Pieces();
+    return records;
+}
+
 std::optional<Message> ConvertFile(const std::string& sourcePath) {
     // Derived before anything is opened; it cannot fail.
     const std::string outputPath = MakeOutputPath(sourcePath, platform::HostPathRules());

@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 #include "run/conversion.h"
-#include "run/messages.h"
+#include "texts/messages.h"
 
 namespace {
 

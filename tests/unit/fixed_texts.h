@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/messages.h"
+#include "texts/messages.h"
 
 namespace strtbl {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "fixed_texts.h"
-#include "run/messages.h"
-#include "run/utf8_text.h"
+#include "texts/messages.h"
+#include "texts/utf8_text.h"
 #include "strtbl/table.h"
 
 namespace strtbl {

@@ -1,6 +1,6 @@
 // The AVX2 key kernel for the tests' other key list, compiled with -mavx2 as the product's is.
 #include "other_key_list.h"
-#include "scan/arch/x86/avx2_kernel.h"
+#include "avx2_kernel.h"
 
 namespace strtbl {
 

@@ -20,9 +20,11 @@
 #include <thread>
 
 #include "fixed_texts.h"
+#include "dump/source_layout.h"
 #include "output/string_table.h"
+#include "run/conversion.h"
 #include "platform/platform.h"
-#include "run/utf8_text.h"
+#include "texts/utf8_text.h"
 #include "scan/source_text.h"
 
 namespace strtbl {
@@ -75,7 +77,9 @@ TEST_F(PosixPlatform, ReadInChunksSortsSourcesByWhatCanBeRead) {
         std::string bytes;
         EXPECT_EQ(ReadInChunks(c.path, c.maxBytes, 4, [&](std::string_view chunk) { bytes += chunk; }),
                   c.expected);
-        if (c.expected == LoadResult::Loaded) EXPECT_EQ(bytes, "0123456789\n");
+        if (c.expected == LoadResult::Loaded) {
+            EXPECT_EQ(bytes, "0123456789\n");
+        }
     }
 }
 
@@ -94,20 +98,20 @@ TEST_F(PosixPlatform, AFifoIsReadToItsEnd) {
     EXPECT_EQ(bytes, sent);
 }
 
-int readsCounted = 0;
-
 TEST_F(PosixPlatform, AnOversizedSourceIsRefusedWithoutReadingIt) {
     const std::string sparse = PathOf("sparse");
     MakeFile(sparse, "");
     // One byte more than a signed 32-bit count can hold; sparse, so it costs no disk.
     ASSERT_EQ(::truncate(sparse.c_str(), kMaxSourceBytes + 1), 0);
     // The host's own primitives, with every read counted.
+    int readsCounted = 0;
     platform::InputFileSystem counting = platform::HostInputFileSystem();
-    counting.Read = [](platform::InputFile& file, char* buffer, std::size_t capacity) {
-        ++readsCounted;
-        return platform::HostInputFileSystem().Read(file, buffer, capacity);
+    counting.context = &readsCounted;
+    counting.Read = [](void* context, platform::InputFile& file, char* buffer, std::size_t capacity) {
+        ++*static_cast<int*>(context);
+        const platform::InputFileSystem& host = platform::HostInputFileSystem();
+        return host.Read(host.context, file, buffer, capacity);
     };
-    readsCounted = 0;
     std::size_t consumed = 0;
     EXPECT_EQ(ReadInChunks(sparse, kMaxSourceBytes, kSourceChunkBytes,
                            [&](std::string_view chunk) { consumed += chunk.size(); }, counting),
@@ -154,7 +158,7 @@ TEST_F(PosixPlatform, ABlockedReadGoesOnAfterAnInterruption) {
     std::thread writer = interruptions.SignalThen([&] { ASSERT_EQ(::write(pipe[1], "abc", 3), 3); });
     platform::InputFile file{pipe[0]};
     char buffer[8];
-    const std::int64_t got = platform::HostInputFileSystem().Read(file, buffer, sizeof buffer);
+    const std::int64_t got = platform::HostInputFileSystem().Read(nullptr, file, buffer, sizeof buffer);
     writer.join();
     EXPECT_EQ(got, 3);
     ::close(pipe[0]);
@@ -171,23 +175,27 @@ TEST_F(PosixPlatform, ABlockedWriteGoesOnAfterAnInterruption) {
     for (ssize_t wrote; (wrote = ::write(pipe[1], block, sizeof block)) > 0;) filled += static_cast<std::size_t>(wrote);
     ASSERT_EQ(::fcntl(pipe[1], F_SETFL, 0), 0);
 
-    const std::string sent(100 * 1024, 'w');
-    std::size_t drained = 0;
+    // Bytes that differ from their neighbours, so that a write resumed at the
+    // wrong place cannot pass for the right one.
+    std::string sent(100 * 1024, '\0');
+    for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>('a' + i % 23);
+    std::string drained;
     Interruptions interruptions;
     std::thread reader = interruptions.SignalThen([&] {
         char buffer[8192];
-        while (drained < filled + sent.size()) {
+        while (drained.size() < filled + sent.size()) {
             const ssize_t got = ::read(pipe[0], buffer, sizeof buffer);
             if (got <= 0) break;
-            drained += static_cast<std::size_t>(got);
+            drained.append(buffer, static_cast<std::size_t>(got));
         }
     });
     platform::PendingFile file;
     file.descriptor = pipe[1];
-    EXPECT_TRUE(platform::HostOutputFileSystem().Write(file, sent.data(), sent.size()));
+    EXPECT_TRUE(platform::HostOutputFileSystem().Write(nullptr, file, sent.data(), sent.size()));
     ::close(pipe[1]);  // the reader sees the end, also after a write that gave up
     reader.join();
-    EXPECT_EQ(drained, filled + sent.size());
+    ASSERT_EQ(drained.size(), filled + sent.size());
+    EXPECT_TRUE(drained.compare(filled, sent.size(), sent) == 0) << "every byte once, in order";
     ::close(pipe[0]);
 }
 
@@ -196,9 +204,9 @@ TEST_F(PosixPlatform, AFailedCloseIsAFailedWrite) {
     // close() fails when the descriptor is already gone: the writer must not
     // take that for success.
     platform::OutputFileSystem failingClose = platform::HostOutputFileSystem();
-    failingClose.Close = [](platform::PendingFile& file) {
+    failingClose.Close = [](void* context, platform::PendingFile& file) {
         ::close(file.descriptor);
-        return platform::HostOutputFileSystem().Close(file);
+        return platform::HostOutputFileSystem().Close(context, file);
     };
     EXPECT_EQ(WriteStringTable(PathOf("t.DAT"), PiecesOf(EntryValues{}), failingClose), WriteResult::NotWritten);
     EXPECT_EQ(Names(), std::set<std::string>{"t.DAT"});
@@ -206,8 +214,6 @@ TEST_F(PosixPlatform, AFailedCloseIsAFailedWrite) {
     ReadInChunks(PathOf("t.DAT"), 100, 16, [&](std::string_view chunk) { bytes += chunk; });
     EXPECT_EQ(bytes, "old");
 }
-
-int signalDuringWrite = 0;
 
 TEST_F(PosixPlatform, AnInterruptedWriteLeavesNoTemporaryTableAndEndsByItsSignal) {
     struct Case { const char* name; int signal; bool ignoredByTheCaller; };
@@ -218,7 +224,7 @@ TEST_F(PosixPlatform, AnInterruptedWriteLeavesNoTemporaryTableAndEndsByItsSignal
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MakeFile(PathOf("t.DAT"), "old");
-        signalDuringWrite = c.signal;
+        int signalDuringWrite = c.signal;
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -227,9 +233,10 @@ TEST_F(PosixPlatform, AnInterruptedWriteLeavesNoTemporaryTableAndEndsByItsSignal
             if (c.ignoredByTheCaller) ::signal(c.signal, SIG_IGN);
             // The host's primitives, with the signal raised in the middle of the table.
             platform::OutputFileSystem interrupted = platform::HostOutputFileSystem();
-            interrupted.Write = [](platform::PendingFile& file, const char* bytes, std::size_t count) {
-                ::raise(signalDuringWrite);
-                return platform::HostOutputFileSystem().Write(file, bytes, count);
+            interrupted.context = &signalDuringWrite;
+            interrupted.Write = [](void* context, platform::PendingFile& file, const char* bytes, std::size_t count) {
+                ::raise(*static_cast<int*>(context));
+                return platform::HostOutputFileSystem().Write(nullptr, file, bytes, count);
             };
             const WriteResult result = WriteStringTable(PathOf("t.DAT"), PiecesOf(EntryValues{}), interrupted);
             ::_exit(result == WriteResult::Written ? 0 : 1);
@@ -255,12 +262,17 @@ TEST_F(PosixPlatform, IsSameFileComparesFilesNotNames) {
     MakeFile(PathOf("b.txt"), "b");
     ASSERT_EQ(::link(PathOf("a.txt").c_str(), PathOf("hard.DAT").c_str()), 0);
     ASSERT_EQ(::symlink("a.txt", PathOf("soft.DAT").c_str()), 0);
+    MakeFile(PathOf("link.DAT"), "the source's own text");
+    ASSERT_EQ(::symlink("link.DAT", PathOf("link.txt").c_str()), 0);
     struct Case { const char* name; std::string read; std::string replaced; bool same; };
     const Case cases[] = {
         {"one name", PathOf("a.txt"), PathOf("a.txt"), true},
         {"another spelling of the path", PathOf("a.txt"), directory_ + "/./a.txt", true},
         {"a hard link", PathOf("a.txt"), PathOf("hard.DAT"), true},
         {"a source read through a link at the output path: the link is replaced", PathOf("soft.DAT"),
+         PathOf("soft.DAT"), false},
+        {"a source that is a link to its own table path", PathOf("link.txt"), PathOf("link.DAT"), true},
+        {"a link to the source at the output path is replaced, the source untouched", PathOf("a.txt"),
          PathOf("soft.DAT"), false},
         {"two files", PathOf("a.txt"), PathOf("b.txt"), false},
         {"no output yet", PathOf("a.txt"), PathOf("a.DAT"), false},
@@ -278,17 +290,17 @@ TEST_F(PosixPlatform, NewFilesGetThePlainCreatePermissionsAndNeverReuseAName) {
     const std::string target = PathOf("t.DAT");
     const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
     platform::PendingFile file;
-    const platform::CreateResult created = fileSystem.CreateNew(temporary, file);
+    const platform::CreateResult created = fileSystem.CreateNew(nullptr, temporary, file);
     ::umask(previous);
     ASSERT_EQ(created, platform::CreateResult::Created);
     file.temporaryPath = temporary;
     platform::PendingFile again;
-    EXPECT_EQ(fileSystem.CreateNew(temporary, again), platform::CreateResult::AlreadyExists);
-    EXPECT_EQ(fileSystem.CreateNew(PathOf("missing/t.DAT"), again), platform::CreateResult::Failed);
+    EXPECT_EQ(fileSystem.CreateNew(nullptr, temporary, again), platform::CreateResult::AlreadyExists);
+    EXPECT_EQ(fileSystem.CreateNew(nullptr, PathOf("missing/t.DAT"), again), platform::CreateResult::Failed);
 
-    EXPECT_TRUE(fileSystem.Write(file, "ab", 2));
-    EXPECT_TRUE(fileSystem.Close(file));
-    ASSERT_TRUE(fileSystem.Replace(file, target));
+    EXPECT_TRUE(fileSystem.Write(nullptr, file, "ab", 2));
+    EXPECT_TRUE(fileSystem.Close(nullptr, file));
+    ASSERT_TRUE(fileSystem.Replace(nullptr, file, target));
     struct stat status;
     ASSERT_EQ(::stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0644u);

@@ -1,8 +1,10 @@
 // The chunked read over the input seam, with the file system's answers chosen by each case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scan/source_text.h"
@@ -10,39 +12,51 @@
 namespace strtbl {
 namespace {
 
-// A source served from memory; `endless` plays a pipe that never ends.
+// A source served from memory, the fake's own state handed to each call;
+// `endless` plays a pipe that never ends.
 struct FakeSource {
-    platform::OpenResult openResult = platform::OpenResult::Opened;
+    bool opens = true;
+    platform::FileKind kind = platform::FileKind::Regular;
     std::string bytes;
     bool endless = false;
     int failOnRead = -1;  // the read, counted from 0, that reports an error
+    std::int64_t size = -1;  // the size the platform reports; the bytes' own when -1
     int reads = 0;
     std::size_t offset = 0;
     bool open = false;
-};
-FakeSource* source = nullptr;
 
-const platform::InputFileSystem kFakeInput{
-    [](const std::string&, std::int64_t, platform::InputFile& file) {
-        if (source->openResult == platform::OpenResult::Opened) {
-            source->open = true;
-            file.descriptor = 3;
-        }
-        return source->openResult;
-    },
-    [](platform::InputFile&, char* buffer, std::size_t capacity) -> std::int64_t {
-        if (source->reads++ == source->failOnRead) return -1;
-        if (source->endless) {
-            std::fill(buffer, buffer + capacity, 'p');
-            return static_cast<std::int64_t>(capacity);
-        }
-        const std::size_t count = std::min(capacity, source->bytes.size() - source->offset);
-        std::copy(source->bytes.data() + source->offset, source->bytes.data() + source->offset + count, buffer);
-        source->offset += count;
-        return static_cast<std::int64_t>(count);
-    },
-    [](platform::InputFile&) { source->open = false; },
+    platform::InputFileSystem FileSystem() {
+        return {this,
+                [](void* context, const std::string&, platform::InputFile& file) {
+                    auto& fake = *static_cast<FakeSource*>(context);
+                    if (!fake.opens) return false;
+                    fake.open = true;
+                    file.descriptor = 3;
+                    file.kind = fake.kind;
+                    file.size = fake.size >= 0 ? fake.size : static_cast<std::int64_t>(fake.bytes.size());
+                    return true;
+                },
+                [](void* context, platform::InputFile&, char* buffer, std::size_t capacity) -> std::int64_t {
+                    auto& fake = *static_cast<FakeSource*>(context);
+                    if (fake.reads++ == fake.failOnRead) return -1;
+                    if (fake.endless) {
+                        std::fill(buffer, buffer + capacity, 'p');
+                        return static_cast<std::int64_t>(capacity);
+                    }
+                    const std::size_t count = std::min(capacity, fake.bytes.size() - fake.offset);
+                    std::copy(fake.bytes.data() + fake.offset, fake.bytes.data() + fake.offset + count, buffer);
+                    fake.offset += count;
+                    return static_cast<std::int64_t>(count);
+                },
+                [](void* context, platform::InputFile&) { static_cast<FakeSource*>(context)->open = false; }};
+    }
 };
+
+FakeSource Regular(std::string bytes) {
+    FakeSource fake;
+    fake.bytes = std::move(bytes);
+    return fake;
+}
 
 TEST(ReadInChunks, HandsOnEveryChunkAndReportsEachWayAReadEnds) {
     struct Case {
@@ -52,42 +66,54 @@ TEST(ReadInChunks, HandsOnEveryChunkAndReportsEachWayAReadEnds) {
         bool throwOnSecondChunk;
         LoadResult expected;
         std::string consumed;
+        int reads;  // -1: any number
     };
+    FakeSource missing = Regular("abc");
+    missing.opens = false;
+    FakeSource directory = Regular("abc");
+    directory.kind = platform::FileKind::Directory;
+    FakeSource unknown = Regular("abc");
+    unknown.kind = platform::FileKind::Unknown;
+    FakeSource readError = Regular("abcdefghij");
+    readError.failOnRead = 1;
+    FakeSource pipe;
+    pipe.kind = platform::FileKind::Stream;
+    pipe.endless = true;
     const std::vector<Case> cases = {
-        {"whole file", {platform::OpenResult::Opened, "abcdefghij"}, 100, false, LoadResult::Loaded, "abcdefghij"},
-        {"not opened", {platform::OpenResult::NotOpened, "abc"}, 100, false, LoadResult::NotOpened, ""},
-        {"refused when opened", {platform::OpenResult::NotRead, "abc"}, 100, false, LoadResult::NotRead, ""},
-        {"read error after the first chunk", {platform::OpenResult::Opened, "abcdefghij", false, 1}, 100,
-         false, LoadResult::NotRead, "abcd"},
-        {"a pipe past the limit stops at once", {platform::OpenResult::Opened, "", true}, 10, false,
-         LoadResult::NotRead, "pppppppp"},
-        {"no memory while consuming", {platform::OpenResult::Opened, "abcdefghij"}, 100, true,
-         LoadResult::NotRead, "abcd"},
+        {"whole file", Regular("abcdefghij"), 100, false, LoadResult::Loaded, "abcdefghij", 4},
+        {"not opened", missing, 100, false, LoadResult::NotOpened, "", 0},
+        {"a directory is no file to read", directory, 100, false, LoadResult::NotOpened, "", 0},
+        {"what it is unknown", unknown, 100, false, LoadResult::NotRead, "", 0},
+        {"a regular file over the limit is refused before it is read", Regular("abcdefghij"), 9, false,
+         LoadResult::NotRead, "", 0},
+        {"a regular file at the limit", Regular("abcdefghij"), 10, false, LoadResult::Loaded, "abcdefghij", 4},
+        {"read error after the first chunk", readError, 100, false, LoadResult::NotRead, "abcd", 2},
+        // 12 bytes passed the limit of 10: no further read.
+        {"a pipe past the limit stops at once", pipe, 10, false, LoadResult::NotRead, "pppppppp", 3},
+        {"no memory while consuming", Regular("abcdefghij"), 100, true, LoadResult::NotRead, "abcd", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeSource fake = c.fake;
-        source = &fake;
         std::string consumed;
         int chunks = 0;
         const LoadResult result = ReadInChunks("any", c.maxBytes, 4, [&](std::string_view chunk) {
             if (c.throwOnSecondChunk && ++chunks == 2) throw std::bad_alloc();
             consumed += chunk;
-        }, kFakeInput);
+        }, fake.FileSystem());
         EXPECT_EQ(result, c.expected);
         EXPECT_EQ(consumed, c.consumed);
         EXPECT_FALSE(fake.open) << "the file is closed however the read ends";
-        if (c.fake.endless) EXPECT_EQ(fake.reads, 3) << "12 bytes passed the limit of 10: no further read";
+        EXPECT_EQ(fake.reads, c.reads);
     }
 }
 
 TEST(LoadSourceText, StreamsTheFileThroughTheScanner) {
-    FakeSource fake{platform::OpenResult::Opened,
-                    "Message1 \"a\r\nb\" Message2 \"2\" Copyright1 \"c1\" Copyright2 \"c2\" Copyright3 \"c3\" "
-                    "Copyright4 \"c4\" Copyright5 \"c5\" Copyright6 \"c6\"\r\n"};
-    source = &fake;
+    FakeSource fake = Regular(
+        "Message1 \"a\r\nb\" Message2 \"2\" Copyright1 \"c1\" Copyright2 \"c2\" Copyright3 \"c3\" "
+        "Copyright4 \"c4\" Copyright5 \"c5\" Copyright6 \"c6\"\r\n");
     EntryScanner scanner;
-    ASSERT_EQ(LoadSourceText("any", scanner, 3, kFakeInput), LoadResult::Loaded);
+    ASSERT_EQ(LoadSourceText("any", scanner, 3, fake.FileSystem()), LoadResult::Loaded);
     ScannedValues values;
     ASSERT_TRUE(scanner.Finish(values).Succeeded());
     EXPECT_EQ(values[0].ToString(), "a\nb");

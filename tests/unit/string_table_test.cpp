@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "dump/source_layout.h"
 #include "output/string_table.h"
+#include "run/conversion.h"
 
 namespace strtbl {
 namespace {
@@ -54,48 +56,54 @@ struct FakeDisk {
     std::string armedFor;   // the name an interruption would remove; empty when disarmed
     bool createdUnarmed = false;  // a file was created with no cleanup armed for its name
 };
-FakeDisk* disk = nullptr;
 
-const platform::OutputFileSystem kFakeFileSystem{
-    [] { return std::string("tag"); },
-    [](const std::string& path, platform::PendingFile& file) {
-        disk->triedNames.push_back(path);
-        disk->createdUnarmed |= disk->armedFor != path;
-        if (disk->failAt == Step::Create) return platform::CreateResult::Failed;
-        if (static_cast<int>(disk->triedNames.size()) <= disk->takenNames) {
-            return platform::CreateResult::AlreadyExists;
-        }
-        file.descriptor = 3;
-        disk->pendingPath = path;
-        disk->pendingExists = true;
-        return platform::CreateResult::Created;
-    },
-    [](platform::PendingFile&, const char* bytes, std::size_t count) {
-        ++disk->writes;
-        if ((disk->failAt == Step::FirstWrite && disk->writes == 1) ||
-            (disk->failAt == Step::ThirdWrite && disk->writes == 3)) {
-            return false;
-        }
-        disk->pending.append(bytes, count);
-        return true;
-    },
-    [](platform::PendingFile& file) {
-        file.descriptor = -1;
-        disk->closed = true;
-        return disk->failAt != Step::Close;
-    },
-    [](const platform::PendingFile& file, const std::string&) {
-        if (disk->failAt == Step::Replace || file.temporaryPath != disk->pendingPath) return false;
-        disk->finalContents = disk->pending;
-        disk->pendingExists = false;
-        return true;
-    },
-    [](platform::PendingFile& file) {
-        if (file.temporaryPath == disk->pendingPath) disk->pendingExists = false;
-    },
-    [](const std::string& path) { disk->armedFor = path; },
-    [] { disk->armedFor.clear(); },
-};
+// The fake's table of functions, each handed the fake itself.
+platform::OutputFileSystem FileSystemOf(FakeDisk& fake) {
+    return {&fake,
+            [](void*) { return std::string("tag"); },
+            [](void* context, const std::string& path, platform::PendingFile& file) {
+                FakeDisk& disk = *static_cast<FakeDisk*>(context);
+                disk.triedNames.push_back(path);
+                disk.createdUnarmed |= disk.armedFor != path;
+                if (disk.failAt == Step::Create) return platform::CreateResult::Failed;
+                if (static_cast<int>(disk.triedNames.size()) <= disk.takenNames) {
+                    return platform::CreateResult::AlreadyExists;
+                }
+                file.descriptor = 3;
+                disk.pendingPath = path;
+                disk.pendingExists = true;
+                return platform::CreateResult::Created;
+            },
+            [](void* context, platform::PendingFile&, const char* bytes, std::size_t count) {
+                FakeDisk& disk = *static_cast<FakeDisk*>(context);
+                ++disk.writes;
+                if ((disk.failAt == Step::FirstWrite && disk.writes == 1) ||
+                    (disk.failAt == Step::ThirdWrite && disk.writes == 3)) {
+                    return false;
+                }
+                disk.pending.append(bytes, count);
+                return true;
+            },
+            [](void* context, platform::PendingFile& file) {
+                FakeDisk& disk = *static_cast<FakeDisk*>(context);
+                file.descriptor = -1;
+                disk.closed = true;
+                return disk.failAt != Step::Close;
+            },
+            [](void* context, const platform::PendingFile& file, const std::string&) {
+                FakeDisk& disk = *static_cast<FakeDisk*>(context);
+                if (disk.failAt == Step::Replace || file.temporaryPath != disk.pendingPath) return false;
+                disk.finalContents = disk.pending;
+                disk.pendingExists = false;
+                return true;
+            },
+            [](void* context, platform::PendingFile& file) {
+                FakeDisk& disk = *static_cast<FakeDisk*>(context);
+                if (file.temporaryPath == disk.pendingPath) disk.pendingExists = false;
+            },
+            [](void* context, const std::string& path) { static_cast<FakeDisk*>(context)->armedFor = path; },
+            [](void* context) { static_cast<FakeDisk*>(context)->armedFor.clear(); }};
+}
 
 // One value too large to be gathered with the others, so that the table
 // leaves in several writes and a failure can strike in the middle.
@@ -114,8 +122,7 @@ std::string SampleTable() {
 
 TEST(WriteStringTable, WritesEightRecordsAndReplacesTheOutput) {
     FakeDisk fake;
-    disk = &fake;
-    EXPECT_EQ(WriteStringTable("out.DAT", PiecesOf(SampleValues()), kFakeFileSystem), WriteResult::Written);
+    EXPECT_EQ(WriteStringTable("out.DAT", PiecesOf(SampleValues()), FileSystemOf(fake)), WriteResult::Written);
     EXPECT_EQ(Hex(fake.finalContents), Hex(SampleTable()));
     EXPECT_TRUE(fake.closed);
     EXPECT_FALSE(fake.pendingExists);
@@ -126,26 +133,26 @@ TEST(WriteStringTable, WritesEightRecordsAndReplacesTheOutput) {
 TEST(WriteStringTable, TheTemporaryFileStandsBesideTheOutputUnderAFreeName) {
     FakeDisk fake;
     fake.takenNames = 2;
-    disk = &fake;
-    EXPECT_EQ(WriteStringTable("dir/out.DAT", PiecesOf(SampleValues()), kFakeFileSystem), WriteResult::Written);
+    EXPECT_EQ(WriteStringTable("dir/out.DAT", PiecesOf(SampleValues()), FileSystemOf(fake)), WriteResult::Written);
     EXPECT_EQ(fake.triedNames, (std::vector<std::string>{"dir/out.DAT.tmp-tag-0", "dir/out.DAT.tmp-tag-1",
                                                          "dir/out.DAT.tmp-tag-2"}));
+    // Each name armed before it is tried: a name armed once for all would
+    // remove another run's temporary file on an interruption.
+    EXPECT_FALSE(fake.createdUnarmed);
     EXPECT_EQ(Hex(fake.finalContents), Hex(SampleTable()));
 }
 
 TEST(WriteStringTable, GivesUpWhenEveryNameIsTaken) {
     FakeDisk fake;
     fake.takenNames = 1000;
-    disk = &fake;
-    EXPECT_EQ(WriteStringTable("out.DAT", PiecesOf(SampleValues()), kFakeFileSystem), WriteResult::NotOpened);
+    EXPECT_EQ(WriteStringTable("out.DAT", PiecesOf(SampleValues()), FileSystemOf(fake)), WriteResult::NotOpened);
     EXPECT_EQ(fake.finalContents, "old table");
     EXPECT_EQ(fake.writes, 0);
 }
 
 TEST(WriteStringTable, EightEmptyValuesGiveThirtyTwoZeroBytes) {
     FakeDisk fake;
-    disk = &fake;
-    EXPECT_EQ(WriteStringTable("out.DAT", PiecesOf(EntryValues{}), kFakeFileSystem), WriteResult::Written);
+    EXPECT_EQ(WriteStringTable("out.DAT", PiecesOf(EntryValues{}), FileSystemOf(fake)), WriteResult::Written);
     EXPECT_EQ(fake.finalContents, std::string(32, '\0'));
 }
 
@@ -162,13 +169,14 @@ TEST(WriteStringTable, AnyFailureLeavesTheOldOutputAndNoTemporaryFile) {
         SCOPED_TRACE(c.name);
         FakeDisk fake;
         fake.failAt = c.failAt;
-        disk = &fake;
-        EXPECT_EQ(WriteStringTable("out.DAT", PiecesOf(SampleValues()), kFakeFileSystem), c.expected);
+            EXPECT_EQ(WriteStringTable("out.DAT", PiecesOf(SampleValues()), FileSystemOf(fake)), c.expected);
         EXPECT_EQ(fake.finalContents, "old table");
         EXPECT_FALSE(fake.pendingExists);
         EXPECT_FALSE(fake.createdUnarmed) << "armed before the file could exist";
         EXPECT_EQ(fake.armedFor, "") << "disarmed once the file is gone";
-        if (c.failAt != Step::Create) EXPECT_TRUE(fake.closed) << "the file must be closed";
+        if (c.failAt != Step::Create) {
+            EXPECT_TRUE(fake.closed) << "the file must be closed";
+        }
     }
 }
 
@@ -180,8 +188,7 @@ TEST(WriteStringTable, ARecordIsItsPiecesInOrderAndRecordsMaySharePieces) {
     records[2] = {shared};
     records[7] = {"x", shared};
     FakeDisk fake;
-    disk = &fake;
-    ASSERT_EQ(WriteStringTable("out.DAT", records, kFakeFileSystem), WriteResult::Written);
+    ASSERT_EQ(WriteStringTable("out.DAT", records, FileSystemOf(fake)), WriteResult::Written);
     const std::string sharedLength("\0\x01\x90\0", 4);
     const std::string expected = std::string("\0\0\0\x03" "abc", 7) + sharedLength + shared + sharedLength +
                                  shared + std::string(16, '\0') + std::string("\0\x01\x90\x01" "x", 5) + shared;
@@ -200,8 +207,7 @@ TEST(ParseStringTable, ReadsBackWhatTheWriterWroteForLengthsOfEveryByteWidth) {
         values[3] = "mid";
         values[7] = std::string(size, 'z');
         FakeDisk fake;
-        disk = &fake;
-        ASSERT_EQ(WriteStringTable("out.DAT", PiecesOf(values), kFakeFileSystem), WriteResult::Written);
+            ASSERT_EQ(WriteStringTable("out.DAT", PiecesOf(values), FileSystemOf(fake)), WriteResult::Written);
         EntryValues readBack;
         ASSERT_TRUE(ParseStringTable(fake.finalContents, readBack));
         EXPECT_TRUE(readBack == values);

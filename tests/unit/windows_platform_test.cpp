@@ -11,7 +11,7 @@
 #include "platform/platform.h"
 #include "scan/entries.h"
 #include "scan/source_text.h"
-#include "run/utf8_text.h"
+#include "texts/utf8_text.h"
 
 namespace strtbl::platform {
 // The console control handler of the Windows layer, called here as the console would.

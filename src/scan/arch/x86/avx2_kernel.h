@@ -1,7 +1,7 @@
 // The AVX2 key kernel, for a source compiled with -mavx2 that instantiates it for its key lists.
 #pragma once
 
-#include "scan/arch/x86/vectors_avx2.h"
+#include "vectors_avx2.h"
 #include "scan/key_finder.h"
 #include "scan/kernels.h"
 

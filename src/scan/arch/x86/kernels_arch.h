@@ -3,13 +3,13 @@
 
 #include <vector>
 
-#include "scan/arch/x86/vectors_sse2.h"
+#include "vectors_sse2.h"
 #include "scan/vectors_portable.h"
 
 namespace strtbl {
 
 // The AVX2 kernels, from the one source compiled with -mavx2
-// (scan/arch/x86/vectors_avx2.cpp); nullptr where the build leaves them out.
+// (src/scan/arch/x86/vectors_avx2.cpp); nullptr where the build leaves them out.
 template <class KeyList>
 KeyKernel<KeyList> Avx2KeyKernel();
 CrLfDropper Avx2CrLfDropper();

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "scan/arch/x86/avx2_kernel.h"
+#include "avx2_kernel.h"
 #include "scan/entry_keys.h"
 
 namespace strtbl {

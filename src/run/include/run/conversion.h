@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "run/messages.h"
+#include "output/string_table.h"
+#include "scan/entries.h"
+#include "texts/messages.h"
 
 namespace strtbl {
 
@@ -12,5 +14,10 @@ namespace strtbl {
 // Returns nothing on success, or the one message that reports the failure;
 // the caller prints it and ends the run.
 std::optional<Message> ConvertFile(const std::string& sourcePath);
+
+// Each key's value as the writer takes it: the pieces it is held in, in the
+// records' order. A value several keys share is one set of pieces.
+RecordPieces PiecesOf(const ScannedValues& values);
+RecordPieces PiecesOf(const EntryValues& values);
 
 }  // namespace strtbl

@@ -1,8 +1,8 @@
 // Message texts of the run, and printing with the argument kept apart from the fixed text.
-#include "run/messages.h"
+#include "texts/messages.h"
 
 #include "platform/platform.h"
-#include "run/utf8_text.h"
+#include "texts/utf8_text.h"
 
 namespace strtbl {
 

@@ -1,5 +1,5 @@
 // The Shift_JIS characters of the fixed texts and their Unicode code points.
-#include "run/utf8_text.h"
+#include "texts/utf8_text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -20,27 +20,33 @@ PathRules HostPathRules();
 // Windows, so that a name the ANSI code page lacks still names its file.
 std::vector<std::string> ProgramArguments(int argc, char* argv[]);
 
+// What an open file is. The rules for each kind (a directory is no source,
+// a regular file has a size limit) are applied above this seam.
+enum class FileKind {
+    Regular,    // `size` is its length
+    Directory,
+    Stream,     // a pipe, a FIFO, a device: its length shows as it is read
+    Unknown,    // what it is could not be learned
+};
+
 // A file open for reading, in binary: no byte is translated or dropped.
 struct InputFile {
     int descriptor = -1;
+    FileKind kind = FileKind::Unknown;
+    std::int64_t size = 0;
 };
 
-enum class OpenResult {
-    Opened,
-    NotOpened,  // missing, unreadable, or not a file (a directory, say)
-    NotRead,    // a regular file larger than the limit, or its size unknown
-};
-
-// The primitives of reading a source, as a table of functions so that tests
-// can make any one of them fail.
+// The primitives of reading a file, as a table of functions so that tests
+// can make any one of them fail. `context` is handed to each: the state of a
+// test's fake, or nothing for the host's.
 struct InputFileSystem {
-    // Opens `path`. A regular file known to be larger than `maxBytes` is
-    // refused here, before any of it is read.
-    OpenResult (*Open)(const std::string& path, std::int64_t maxBytes, InputFile& file);
+    void* context;
+    // Opens `path` and reports its kind and size; false when it cannot be opened.
+    bool (*Open)(void* context, const std::string& path, InputFile& file);
     // Reads up to `capacity` bytes: the count, 0 at the end of the file, or
     // -1 for a read error. An interrupted read is retried.
-    std::int64_t (*Read)(InputFile& file, char* buffer, std::size_t capacity);
-    void (*Close)(InputFile& file);
+    std::int64_t (*Read)(void* context, InputFile& file, char* buffer, std::size_t capacity);
+    void (*Close)(void* context, InputFile& file);
 };
 
 const InputFileSystem& HostInputFileSystem();
@@ -55,32 +61,33 @@ struct PendingFile {
 enum class CreateResult { Created, AlreadyExists, Failed };
 
 // The primitives the table writer needs, as a table of functions so that
-// tests can make any one of them fail.
+// tests can make any one of them fail; `context` as for InputFileSystem.
 struct OutputFileSystem {
+    void* context;
     // A tag that sets this run's temporary names apart from those of other
     // runs, also concurrent ones (the process id and the time).
-    std::string (*RunTag)();
+    std::string (*RunTag)(void* context);
     // Creates `path` as a new, empty file, never opening one that already
     // exists, with the permissions a plain create would give. Sets the
     // descriptor of `file`.
-    CreateResult (*CreateNew)(const std::string& path, PendingFile& file);
+    CreateResult (*CreateNew)(void* context, const std::string& path, PendingFile& file);
     // Writes all `count` bytes; false on any short or failed write.
-    bool (*Write)(PendingFile& file, const char* bytes, std::size_t count);
+    bool (*Write)(void* context, PendingFile& file, const char* bytes, std::size_t count);
     // Closes, reporting any write error the system delayed until then; false
     // when it fails. The descriptor is closed on return either way. Nothing
     // is synced to stable storage: like a compiler's output, a table is
     // rebuilt after a power loss rather than made durable on every run.
-    bool (*Close)(PendingFile& file);
+    bool (*Close)(void* context, PendingFile& file);
     // Atomically puts the temporary file in place of `finalPath`.
-    bool (*Replace)(const PendingFile& file, const std::string& finalPath);
+    bool (*Replace)(void* context, const PendingFile& file, const std::string& finalPath);
     // Deletes the temporary file; used after any failure.
-    void (*Discard)(PendingFile& file);
+    void (*Discard)(void* context, PendingFile& file);
     // From now on, until disarmed, an interruption of the program (Ctrl-C,
     // a kill other than SIGKILL, a closed console) deletes `path` before the
     // program ends as it would have. Called before `path` is created.
-    void (*ArmInterruptCleanup)(const std::string& path);
+    void (*ArmInterruptCleanup)(void* context, const std::string& path);
     // The file is gone or in place: an interruption leaves it alone.
-    void (*DisarmInterruptCleanup)();
+    void (*DisarmInterruptCleanup)(void* context);
 };
 
 const OutputFileSystem& HostOutputFileSystem();

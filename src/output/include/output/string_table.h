@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "scan/entries.h"
+#include "strtbl/table.h"
 
 namespace strtbl {
 
@@ -16,16 +16,9 @@ namespace strtbl {
 // byte order of the machine.
 std::array<char, 4> EncodeRecordLength(std::uint32_t length);
 
-// Parses a whole string table file: exactly eight records, each length within
-// what remains, nothing after the eighth. False for anything else.
-bool ParseStringTable(std::string_view table, EntryValues& values);
-
-// Each record's value as the pieces it is held in, in `EntryKeys` order.
+// Each record's value as the pieces it is held in, in the records' order.
 // Pieces only point at bytes: several records may point at the same ones.
-using RecordPieces = std::array<std::vector<std::string_view>, kEntryCount>;
-
-RecordPieces PiecesOf(const EntryValues& values);
-RecordPieces PiecesOf(const ScannedValues& values);
+using RecordPieces = std::array<std::vector<std::string_view>, STRTBL_ENTRY_COUNT>;
 
 enum class WriteResult {
     Written,     // the complete table stands at the output path
@@ -33,7 +26,7 @@ enum class WriteResult {
     NotWritten,  // a write, flush or close failed
 };
 
-// Writes the eight records, in `EntryKeys` order, to a new file beside
+// Writes the eight records, in the records' order, to a new file beside
 // `outputPath` and then replaces `outputPath` with it. After any failure the
 // temporary file is gone and whatever stood at `outputPath` is unchanged; no
 // memory is too little to keep that promise (a failed allocation is NotWritten).

@@ -1,4 +1,4 @@
-// Loading the source: read once, in chunks of a fixed size, each handed on as it arrives.
+// Reading a whole file once, in chunks of a fixed size, each handed on as it arrives.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "scan/entries.h"
 
 namespace strtbl {
 
@@ -17,27 +16,24 @@ namespace strtbl {
 constexpr std::int64_t kMaxSourceBytes = std::numeric_limits<std::int32_t>::max();
 
 // One buffer of this size is reused for the whole file: memory stays the
-// same for a source of any size.
+// same for a file of any size.
 constexpr std::size_t kSourceChunkBytes = std::size_t{1} << 20;
 
 enum class LoadResult {
     Loaded,
-    NotOpened,  // the file is missing, unreadable or not a file
+    NotOpened,  // the file is missing, unreadable or a directory
     NotRead,    // a read error, more than the limit, or no memory
 };
 
 // Reads the file at `path` to its end, so that a pipe or FIFO serves as well
-// as a regular file, and hands each chunk to `consume`. A regular file larger
-// than `maxBytes` is refused before it is read; any other file as soon as more
-// than `maxBytes` have arrived. An exception from `consume` (no memory)
-// becomes NotRead; the file is closed however the read ends.
+// as a regular file, and hands each chunk to `consume`. The rules are applied
+// here, once for every platform, from what the platform reports of the file:
+// a directory is not opened; a regular file larger than `maxBytes` is refused
+// before it is read, any other file as soon as more than `maxBytes` have
+// arrived. An exception from `consume` (no memory) becomes NotRead; the file
+// is closed however the read ends.
 LoadResult ReadInChunks(const std::string& path, std::int64_t maxBytes, std::size_t chunkBytes,
                         const std::function<void(std::string_view)>& consume,
                         const platform::InputFileSystem& fileSystem = platform::HostInputFileSystem());
-
-// Streams the source at `path` through `scanner`, which is then ready to finish.
-LoadResult LoadSourceText(const std::string& path, EntryScanner& scanner,
-                          std::size_t chunkBytes = kSourceChunkBytes,
-                          const platform::InputFileSystem& fileSystem = platform::HostInputFileSystem());
 
 }  // namespace strtbl

@@ -2,10 +2,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "scan/entries.h"
 
 namespace strtbl {
+
+// Parses a whole string table file into its values: exactly eight records,
+// each length within what remains, nothing after the eighth. False for
+// anything else.
+bool ParseStringTable(std::string_view table, EntryValues& values);
 
 enum class LayoutResult {
     Made,

@@ -1,0 +1,60 @@
+// Reading a file in chunks through the platform's input primitives, with the rules for what is read.
+#include "input/read_in_chunks.h"
+
+#include <exception>
+#include <memory>
+#include <new>
+
+namespace strtbl {
+
+namespace {
+
+// Closes the file however the read ends.
+class OpenInput {
+public:
+    OpenInput(platform::InputFile& file, const platform::InputFileSystem& fileSystem)
+        : file_(file), fileSystem_(fileSystem) {}
+    ~OpenInput() { fileSystem_.Close(fileSystem_.context, file_); }
+    OpenInput(const OpenInput&) = delete;
+    OpenInput& operator=(const OpenInput&) = delete;
+
+private:
+    platform::InputFile& file_;
+    const platform::InputFileSystem& fileSystem_;
+};
+
+}  // namespace
+
+LoadResult ReadInChunks(const std::string& path, std::int64_t maxBytes, std::size_t chunkBytes,
+                        const std::function<void(std::string_view)>& consume,
+                        const platform::InputFileSystem& fileSystem) {
+    platform::InputFile file;
+    if (!fileSystem.Open(fileSystem.context, path, file)) return LoadResult::NotOpened;
+    const OpenInput closer(file, fileSystem);
+    switch (file.kind) {
+        case platform::FileKind::Directory: return LoadResult::NotOpened;
+        case platform::FileKind::Unknown: return LoadResult::NotRead;  // what it is could not be learned
+        case platform::FileKind::Regular:
+            if (file.size > maxBytes) return LoadResult::NotRead;  // refused before any of it is read
+            break;
+        case platform::FileKind::Stream: break;  // a pipe, a FIFO, a device: its size shows as it is read
+    }
+
+    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[chunkBytes]);
+    if (!buffer) return LoadResult::NotRead;
+    std::int64_t total = 0;
+    try {
+        for (;;) {
+            const std::int64_t got = fileSystem.Read(fileSystem.context, file, buffer.get(), chunkBytes);
+            if (got < 0) return LoadResult::NotRead;
+            if (got == 0) return LoadResult::Loaded;
+            total += got;
+            if (total > maxBytes) return LoadResult::NotRead;  // a pipe past the limit: stop now
+            consume(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
+        }
+    } catch (const std::exception&) {  // bad_alloc, length_error: the file could not be held
+        return LoadResult::NotRead;
+    }
+}
+
+}  // namespace strtbl
