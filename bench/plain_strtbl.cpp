@@ -1,6 +1,7 @@
-// The converter with the plain search of the written algorithm: the whole source in memory, and
-// every key's searches start again at offset 0 and compare at every position. Kept for
-// comparison only; it shares the model that the differential fuzz target uses.
+// A converter that searches byte by byte: the whole source in memory, every key's searches
+// starting again at offset 0 and comparing at every position. The simplest reading of the
+// extraction, kept for comparison only; it is the model the differential fuzz target checks
+// the product against.
 #include <string>
 #include <string_view>
 

@@ -74,12 +74,12 @@ std::string_view RefusalMessage(strtbl::LayoutResult result) {
     return strtbl::kNotReproducibleMessage;
 }
 
-int Fail(std::string_view message, const std::string& path) {
-    strtbl::PrintMessage(kMessages, strtbl::Message{message, path});
+int Fail(const strtbl::platform::Console& console, std::string_view message, const std::string& path) {
+    strtbl::PrintMessage(console, kMessages, strtbl::Message{message, path});
     return 1;
 }
 
-int Dump(const Request& request) {
+int Dump(const strtbl::platform::Console& console, const Request& request) {
     const std::string& tablePath = request.tablePath;
     strtbl::EntryValues values;
     {
@@ -89,26 +89,26 @@ int Dump(const Request& request) {
         switch (strtbl::ReadInChunks(tablePath, kMaxTableBytes, strtbl::kSourceChunkBytes,
                                      [&table](std::string_view chunk) { table += chunk; })) {
             case strtbl::LoadResult::Loaded: break;
-            case strtbl::LoadResult::NotOpened: return Fail(strtbl::kNotOpenedMessage, tablePath);
-            case strtbl::LoadResult::NotRead: return Fail(strtbl::kNotReadMessage, tablePath);
+            case strtbl::LoadResult::NotOpened: return Fail(console, strtbl::kNotOpenedMessage, tablePath);
+            case strtbl::LoadResult::NotRead: return Fail(console, strtbl::kNotReadMessage, tablePath);
         }
-        if (!strtbl::ParseStringTable(table, values)) return Fail(strtbl::kMalformedTableMessage, tablePath);
+        if (!strtbl::ParseStringTable(table, values)) return Fail(console, strtbl::kMalformedTableMessage, tablePath);
     }  // the table's bytes are released: the values hold them now
 
     std::string source;
     const strtbl::LayoutResult result = strtbl::MakeSourceForTable(values, source);
-    if (result != strtbl::LayoutResult::Made) return Fail(RefusalMessage(result), tablePath);
+    if (result != strtbl::LayoutResult::Made) return Fail(console, RefusalMessage(result), tablePath);
 
     if (request.outputPath) {
         const std::string& outputPath = *request.outputPath;
         // The source would take the table's place: the table must survive.
-        if (strtbl::platform::IsSameFile(tablePath, outputPath)) return Fail(strtbl::kNotOpenedMessage, outputPath);
+        if (strtbl::platform::IsSameFile(tablePath, outputPath)) return Fail(console, strtbl::kNotOpenedMessage, outputPath);
         switch (strtbl::WriteWholeFile(outputPath, source)) {
             case strtbl::WriteResult::Written: return 0;
-            case strtbl::WriteResult::NotOpened: return Fail(strtbl::kNotOpenedMessage, outputPath);
-            case strtbl::WriteResult::NotWritten: return Fail(strtbl::kNotWrittenMessage, outputPath);
+            case strtbl::WriteResult::NotOpened: return Fail(console, strtbl::kNotOpenedMessage, outputPath);
+            case strtbl::WriteResult::NotWritten: return Fail(console, strtbl::kNotWrittenMessage, outputPath);
         }
-        return Fail(strtbl::kNotWrittenMessage, outputPath);  // not reached: every result is handled
+        return Fail(console, strtbl::kNotWrittenMessage, outputPath);  // not reached: every result is handled
     }
     // The source's bytes are the product: no line-end translation, and output
     // that was lost is a failure.
@@ -118,10 +118,11 @@ int Dump(const Request& request) {
 }
 
 // --help and --version are options only as the one argument, as for strtbl.
-std::optional<int> PrintInformation(const std::vector<std::string>& arguments) {
+std::optional<int> PrintInformation(const strtbl::platform::Console& console,
+                                    const std::vector<std::string>& arguments) {
     if (arguments.size() != 2) return std::nullopt;
     if (arguments[1] == "--help") {
-        strtbl::PrintMessage(Stream::Output, strtbl::Message{strtbl::kDumpHelpText, {}});
+        strtbl::PrintMessage(console, Stream::Output, strtbl::Message{strtbl::kDumpHelpText, {}});
     } else if (arguments[1] == "--version") {
         strtbl::platform::WriteRawBytes(Stream::Output, "strtbl-dump " STRTBL_VERSION "\n");
     } else {
@@ -132,18 +133,20 @@ std::optional<int> PrintInformation(const std::vector<std::string>& arguments) {
 
 int Run(int argc, char* argv[]) {
     const std::vector<std::string> arguments = strtbl::platform::ProgramArguments(argc, argv);
-    if (const std::optional<int> status = PrintInformation(arguments)) return *status;
+    // How each stream shows the texts is decided here, once, for the whole run.
+    const strtbl::platform::Console console;
+    if (const std::optional<int> status = PrintInformation(console, arguments)) return *status;
     const std::optional<Request> request = ParseArguments(arguments);
     if (!request) {
-        strtbl::PrintArgumentReport(kMessages, arguments);
+        strtbl::PrintArgumentReport(console, kMessages, arguments);
         return 1;
     }
     try {
-        return Dump(*request);
+        return Dump(console, *request);
     } catch (const std::exception&) {
         // The table is held whole, with its values and the laid-out text: no
         // memory for them is a table that could not be read.
-        return Fail(strtbl::kNotReadMessage, request->tablePath);
+        return Fail(console, strtbl::kNotReadMessage, request->tablePath);
     }
 }
 

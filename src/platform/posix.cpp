@@ -14,9 +14,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix_testing.h"
 
 namespace strtbl::platform {
 
@@ -128,22 +130,26 @@ volatile std::sig_atomic_t cleanupArmed = 0;
 
 constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
+}  // namespace
+
 // Async-signal-safe: one unlink of a name prepared before the file existed.
 // SA_RESETHAND has put back the default action, and the signal, raised again
 // and held until this returns, ends the program as the caller expects.
-void RemoveTemporaryTable(int signalNumber) {
+void testing::RemoveTemporaryTable(int signalNumber) {
     const int savedErrno = errno;
     if (cleanupArmed != 0) ::unlink(interruptedPath.c_str());
     ::raise(signalNumber);
     errno = savedErrno;
 }
 
+namespace {
+
 void InstallInterruptHandlers() {
     static bool installed = false;
     if (installed) return;
     installed = true;
     struct sigaction action {};
-    action.sa_handler = RemoveTemporaryTable;
+    action.sa_handler = testing::RemoveTemporaryTable;
     ::sigemptyset(&action.sa_mask);
     for (const int signalNumber : kInterruptSignals) ::sigaddset(&action.sa_mask, signalNumber);
     // No SA_RESTART: reads and writes retry after EINTR themselves.
@@ -185,12 +191,40 @@ bool IsSameFile(const std::string& readPath, const std::string& replacedPath) {
     struct stat read {};
     struct stat replaced {};
     return ::stat(readPath.c_str(), &read) == 0 && ::lstat(replacedPath.c_str(), &replaced) == 0 &&
-           read.st_dev == replaced.st_dev && read.st_ino == replaced.st_ino;
+           testing::SameFileIdentity(read.st_dev, read.st_ino, replaced.st_dev, replaced.st_ino);
 }
 
 // ---- Console ------------------------------------------------------------
 
 namespace {
+
+// Upper case without '-' or '_': "utf-8", "UTF8" and "Shift_JIS" compare alike.
+std::string Normalised(std::string_view codeset) {
+    std::string name;
+    for (const char c : codeset) {
+        if (c == '-' || c == '_') continue;
+        name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return name;
+}
+
+}  // namespace
+
+testing::TerminalForm testing::FormForCodeset(std::string_view codeset) {
+    if (codeset.empty()) return TerminalForm::ShiftJis;
+    const std::string name = Normalised(codeset);
+    // Built into the program: no conversion module has to be found at run
+    // time, which a static program or another glibc may lack.
+    if (name == "UTF8") return TerminalForm::Utf8;
+    if (name == "SHIFTJIS" || name == "SJIS" || name == "CP932" || name == "WINDOWS31J" || name == "MSKANJI") {
+        return TerminalForm::ShiftJis;
+    }
+    return TerminalForm::Converted;
+}
+
+bool testing::SameFileIdentity(dev_t readDevice, ino_t readInode, dev_t replacedDevice, ino_t replacedInode) {
+    return readDevice == replacedDevice && readInode == replacedInode;
+}
 
 // How a terminal shows the program's texts, decided once from the locale.
 // Pipes and files get the exact Shift_JIS bytes, unless the caller set
@@ -211,20 +245,12 @@ public:
             // character set the variables name is still the terminal's.
             codeset = CodesetNamedByEnvironment();
         }
-        if (codeset.empty()) return;
-        const std::string name = Normalised(codeset);
-        if (name == "UTF8") {
-            // Built into the program: no conversion module has to be found
-            // at run time, which a static program or another glibc may lack.
-            form_ = Form::Utf8;
-        } else if (name == "SHIFTJIS" || name == "SJIS" || name == "CP932" || name == "WINDOWS31J" ||
-                   name == "MSKANJI") {
-            form_ = Form::ShiftJis;
-        } else {
+        form_ = testing::FormForCodeset(codeset);
+        if (form_ == Form::Converted) {
             // "CP932" is the code page the texts are written in; plain
             // Shift_JIS differs only in characters the texts do not use.
             converter_ = ::iconv_open(codeset.c_str(), "CP932");
-            if (converter_ != kNoConverter) form_ = Form::Converted;
+            if (converter_ == kNoConverter) form_ = Form::ShiftJis;
         }
     }
     ~TerminalText() {
@@ -233,7 +259,7 @@ public:
     TerminalText(const TerminalText&) = delete;
     TerminalText& operator=(const TerminalText&) = delete;
 
-    void Write(Stream stream, std::string_view shiftJisText, std::string_view utf8Text) {
+    void Write(Stream stream, std::string_view shiftJisText, std::string_view utf8Text) const {
         std::string converted;
         if (form_ == Form::Utf8 && (!utf8Text.empty() || shiftJisText.empty())) {
             WriteRawBytes(stream, utf8Text);
@@ -245,22 +271,12 @@ public:
     }
 
 private:
-    enum class Form { ShiftJis, Utf8, Converted };
+    using Form = testing::TerminalForm;
     static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
     static bool OptedIn() {
         const char* value = std::getenv(kMessageCharsetVariable);
         return value != nullptr && value == kMessageCharsetLocale;
-    }
-
-    // Upper case without '-' or '_': "utf-8", "UTF8" and "Shift_JIS" compare alike.
-    static std::string Normalised(std::string_view codeset) {
-        std::string name;
-        for (const char c : codeset) {
-            if (c == '-' || c == '_') continue;
-            name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        }
-        return name;
     }
 
     // The codeset of the first of LC_ALL, LC_CTYPE and LANG that is set, as
@@ -277,7 +293,7 @@ private:
         return {};
     }
 
-    bool Convert(std::string_view text, std::string& converted) {
+    bool Convert(std::string_view text, std::string& converted) const {
         ::iconv(converter_, nullptr, nullptr, nullptr, nullptr);
         converted.assign(text.size() * 4 + 16, '\0');
         char* in = const_cast<char*>(text.data());
@@ -296,8 +312,6 @@ private:
     iconv_t converter_ = kNoConverter;
 };
 
-}  // namespace
-
 namespace {
 
 std::FILE* StreamFile(Stream stream) { return stream == Stream::Error ? stderr : stdout; }
@@ -308,17 +322,22 @@ void WriteRawBytes(Stream stream, std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), StreamFile(stream));
 }
 
-void WriteNativeText(Stream stream, std::string_view text) { WriteRawBytes(stream, text); }  // paths are bytes here
+struct Console::State {
+    TerminalText output{STDOUT_FILENO};
+    TerminalText errors{STDERR_FILENO};
+};
 
-void WriteFixedText(Stream stream, std::string_view shiftJisText, std::string_view utf8Text) {
-    // Each stream is decided once, from what it is when the first text goes to it.
-    if (stream == Stream::Error) {
-        static TerminalText errors(STDERR_FILENO);
-        errors.Write(stream, shiftJisText, utf8Text);
-    } else {
-        static TerminalText output(STDOUT_FILENO);
-        output.Write(stream, shiftJisText, utf8Text);
-    }
+Console::Console() : state_(std::make_unique<State>()) {}
+Console::~Console() = default;
+
+void WriteNativeText(const Console&, Stream stream, std::string_view text) {
+    WriteRawBytes(stream, text);  // paths are bytes here
+}
+
+void WriteFixedText(const Console& console, Stream stream, std::string_view shiftJisText,
+                    std::string_view utf8Text) {
+    const Console::State& state = console.Of();
+    (stream == Stream::Error ? state.errors : state.output).Write(stream, shiftJisText, utf8Text);
 }
 
 bool FinishStandardOutput() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }

@@ -12,10 +12,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/windows_testing.h"
 
 namespace strtbl::platform {
 
@@ -64,7 +66,7 @@ std::wstring SystemPath(const std::string& path) {
 
 }  // namespace
 
-PathRules HostPathRules() { return WindowsPathRules(nullptr); }
+PathRules HostPathRules() { return WindowsPathRules(); }
 
 std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
     // The narrow argv has already lost what the ANSI code page lacks: '?'.
@@ -126,9 +128,6 @@ const InputFileSystem kHostInputFileSystem{nullptr, OpenInput, ReadInput, CloseI
 const InputFileSystem& HostInputFileSystem() { return kHostInputFileSystem; }
 
 // ---- Writing the table --------------------------------------------------
-
-// The console handler that removes an interrupted run's temporary table.
-BOOL WINAPI RemoveTemporaryTable(DWORD event);
 
 namespace {
 
@@ -199,7 +198,7 @@ volatile LONG cleanupArmed = 0;
 void ArmInterruptCleanup(void*, const std::string& path) {
     InterlockedExchange(&cleanupArmed, 0);
     interruptedPath = SystemPath(path);
-    static const bool installed = SetConsoleCtrlHandler(RemoveTemporaryTable, TRUE) != FALSE;
+    static const bool installed = SetConsoleCtrlHandler(testing::RemoveTemporaryTable, TRUE) != FALSE;
     (void)installed;
     InterlockedExchange(&cleanupArmed, 1);
 }
@@ -242,7 +241,7 @@ bool IsSameFile(const std::string& readPath, const std::string& replacedPath) {
 // close of its window. The file may still be open: sharing deletion, it is
 // gone once the process ends. FALSE hands the event on to the default
 // handler, which ends the process with its usual status.
-BOOL WINAPI RemoveTemporaryTable(DWORD) {
+BOOL WINAPI testing::RemoveTemporaryTable(DWORD) {
     if (InterlockedCompareExchange(&cleanupArmed, 0, 0) != 0) DeleteFileW(interruptedPath.c_str());
     return FALSE;
 }
@@ -252,22 +251,13 @@ BOOL WINAPI RemoveTemporaryTable(DWORD) {
 namespace {
 
 // A console shows UTF-16, whatever its code page; anything else (a pipe, a
-// file, NUL) gets bytes. Each stream is decided once.
+// file, NUL) gets bytes.
 HANDLE ConsoleOf(DWORD standardHandle) {
     const HANDLE output = GetStdHandle(standardHandle);
     DWORD mode = 0;
     return output != INVALID_HANDLE_VALUE && output != nullptr && GetConsoleMode(output, &mode) != FALSE
                ? output
                : INVALID_HANDLE_VALUE;
-}
-
-HANDLE ConsoleOutput(Stream stream) {
-    if (stream == Stream::Error) {
-        static const HANDLE errors = ConsoleOf(STD_ERROR_HANDLE);
-        return errors;
-    }
-    static const HANDLE output = ConsoleOf(STD_OUTPUT_HANDLE);
-    return output;
 }
 
 std::FILE* StreamFile(Stream stream) { return stream == Stream::Error ? stderr : stdout; }
@@ -283,39 +273,45 @@ void WriteToConsole(Stream stream, HANDLE console, std::wstring_view text) {
     WriteConsoleW(console, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
 }
 
-// STRTBL_MESSAGE_CHARSET=locale: pipes and files get the fixed texts in the
-// ANSI code page, the one paths are printed in there, instead of Shift_JIS.
-bool FixedTextInAnsiCodePage() {
-    static const bool optedIn = [] {
+}  // namespace
+
+struct Console::State {
+    HANDLE output = ConsoleOf(STD_OUTPUT_HANDLE);
+    HANDLE errors = ConsoleOf(STD_ERROR_HANDLE);
+    // STRTBL_MESSAGE_CHARSET=locale: pipes and files get the fixed texts in
+    // the ANSI code page, the one paths are printed in there, not Shift_JIS.
+    bool ansiCodePage = [] {
         const char* value = std::getenv(kMessageCharsetVariable);
         return value != nullptr && value == kMessageCharsetLocale;
     }();
-    return optedIn;
-}
 
-}  // namespace
+    HANDLE ConsoleFor(Stream stream) const { return stream == Stream::Error ? errors : output; }
+};
+
+Console::Console() : state_(std::make_unique<State>()) {}
+Console::~Console() = default;
 
 // Standard output stays in text mode, so each LF leaves as CR LF.
 void WriteRawBytes(Stream stream, std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), StreamFile(stream));
 }
 
-void WriteFixedText(Stream stream, std::string_view shiftJisText, std::string_view) {
-    const HANDLE console = ConsoleOutput(stream);
-    if (console != INVALID_HANDLE_VALUE) {
-        WriteToConsole(stream, console, WideFrom(shiftJisText, 932));
-    } else if (FixedTextInAnsiCodePage()) {
+void WriteFixedText(const Console& console, Stream stream, std::string_view shiftJisText, std::string_view) {
+    const HANDLE handle = console.Of().ConsoleFor(stream);
+    if (handle != INVALID_HANDLE_VALUE) {
+        WriteToConsole(stream, handle, WideFrom(shiftJisText, 932));
+    } else if (console.Of().ansiCodePage) {
         WriteRawBytes(stream, BytesFrom(WideFrom(shiftJisText, 932), CP_ACP));
     } else {
         WriteRawBytes(stream, shiftJisText);  // the bytes pipes and files have always had
     }
 }
 
-void WriteNativeText(Stream stream, std::string_view text) {
-    const HANDLE console = ConsoleOutput(stream);
+void WriteNativeText(const Console& console, Stream stream, std::string_view text) {
+    const HANDLE handle = console.Of().ConsoleFor(stream);
     const std::wstring wide = WideFrom(text, CP_UTF8);
-    if (console != INVALID_HANDLE_VALUE) {
-        WriteToConsole(stream, console, wide);
+    if (handle != INVALID_HANDLE_VALUE) {
+        WriteToConsole(stream, handle, wide);
     } else {
         // In the ANSI code page, as the narrow argument vector had them; a
         // character the page lacks becomes what WideCharToMultiByte makes of it.

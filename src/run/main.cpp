@@ -15,9 +15,9 @@ constexpr strtbl::platform::Stream kMessages = strtbl::platform::Stream::Output;
 
 // --help and --version are options only as the one argument; any other
 // single argument is a source path. Sets `status` when it printed one.
-bool PrintInformation(std::string_view option, int& status) {
+bool PrintInformation(const strtbl::platform::Console& console, std::string_view option, int& status) {
     if (option == "--help") {
-        strtbl::PrintMessage(kMessages, strtbl::Message{strtbl::kHelpText, {}});
+        strtbl::PrintMessage(console, kMessages, strtbl::Message{strtbl::kHelpText, {}});
     } else if (option == "--version") {
         strtbl::platform::WriteRawBytes(kMessages, "strtbl " STRTBL_VERSION "\n");
     } else {
@@ -30,16 +30,18 @@ bool PrintInformation(std::string_view option, int& status) {
 
 int Run(int argc, char* argv[]) {
     const std::vector<std::string> arguments = strtbl::platform::ProgramArguments(argc, argv);
+    // How each stream shows the texts is decided here, once, for the whole run.
+    const strtbl::platform::Console console;
     int status = 0;
-    if (arguments.size() == 2 && PrintInformation(arguments[1], status)) return status;
+    if (arguments.size() == 2 && PrintInformation(console, arguments[1], status)) return status;
     if (arguments.size() != 2) {
-        strtbl::PrintArgumentReport(kMessages, arguments);
+        strtbl::PrintArgumentReport(console, kMessages, arguments);
         strtbl::platform::WaitForKey();
         return 1;
     }
     const std::optional<strtbl::Message> failure = strtbl::ConvertFile(arguments[1]);
     if (failure) {
-        strtbl::PrintMessage(kMessages, *failure);
+        strtbl::PrintMessage(console, kMessages, *failure);
         // A window that closes with the program would take the message along.
         if (strtbl::platform::ConsoleClosesWithTheProgram()) strtbl::platform::WaitForKey();
         return 1;

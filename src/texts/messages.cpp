@@ -98,31 +98,32 @@ std::string_view ScanFaultMessage(const ScanOutcome& outcome) {
 
 namespace {
 
-void WriteFixedText(platform::Stream stream, std::string_view shiftJisText) {
+void WriteFixedText(const platform::Console& console, platform::Stream stream, std::string_view shiftJisText) {
     std::string utf8;
     if (!Utf8FromShiftJis(shiftJisText, utf8)) utf8.clear();  // the console converts, or shows the bytes
-    platform::WriteFixedText(stream, shiftJisText, utf8);
+    platform::WriteFixedText(console, stream, shiftJisText, utf8);
 }
 
 }  // namespace
 
-void PrintMessage(platform::Stream stream, const Message& message) {
+void PrintMessage(const platform::Console& console, platform::Stream stream, const Message& message) {
     // A '%' never occurs inside a Shift_JIS character (trail bytes start at
     // 0x40), so the first '%' of a fixed text is its placeholder.
     const std::size_t placeholder = message.text.find('%');
     if (placeholder == std::string_view::npos) {
-        WriteFixedText(stream, message.text);
+        WriteFixedText(console, stream, message.text);
         return;
     }
-    WriteFixedText(stream, message.text.substr(0, placeholder));
-    platform::WriteNativeText(stream, message.argument);
-    WriteFixedText(stream, message.text.substr(placeholder + 2));
+    WriteFixedText(console, stream, message.text.substr(0, placeholder));
+    platform::WriteNativeText(console, stream, message.argument);
+    WriteFixedText(console, stream, message.text.substr(placeholder + 2));
 }
 
-void PrintArgumentReport(platform::Stream stream, const std::vector<std::string>& arguments) {
-    PrintMessage(stream, Message{kBadArgumentsMessage, {}});
-    PrintMessage(stream, Message{kArgumentCountLine, std::to_string(arguments.size())});
-    for (const std::string& argument : arguments) PrintMessage(stream, Message{kArgumentLine, argument});
+void PrintArgumentReport(const platform::Console& console, platform::Stream stream,
+                         const std::vector<std::string>& arguments) {
+    PrintMessage(console, stream, Message{kBadArgumentsMessage, {}});
+    PrintMessage(console, stream, Message{kArgumentCountLine, std::to_string(arguments.size())});
+    for (const std::string& argument : arguments) PrintMessage(console, stream, Message{kArgumentLine, argument});
 }
 
 }  // namespace strtbl

@@ -152,7 +152,13 @@ class Collected(threading.Thread):
         return self.data
 
 
-def run_plain(command, case, directory, environment):
+def run_plain(command, case, directory, environment, peak_helper=None):
+    """The run with pipes for stdout and stderr. With `peak_helper`, the program is started by
+    that small program, which reports the peak memory of the program alone."""
+    peak_file = None
+    if peak_helper is not None:
+        peak_file = os.path.join(directory, "..", os.path.basename(directory) + ".peak")
+        command = [peak_helper, peak_file] + command
     stdin = subprocess.DEVNULL
     pipe_write = None
     if case.stdin == "open pipe":
@@ -173,8 +179,7 @@ def run_plain(command, case, directory, environment):
         guard.start()
         stderr = Collected(process.stderr)
         stdout = process.stdout.read()
-        # wait4 gives this child's own peak memory, not the largest of all children.
-        _, wait_status, usage = os.wait4(process.pid, 0)
+        _, wait_status, _ = os.wait4(process.pid, 0)
         guard.cancel()
         process.returncode = os.waitstatus_to_exitcode(wait_status)
     finally:
@@ -184,7 +189,12 @@ def run_plain(command, case, directory, environment):
             os.close(pipe_write)
     if timed_out.is_set():
         raise subprocess.TimeoutExpired(command, HANG_GUARD_SECONDS)
-    return stdout, process.returncode, [], usage.ru_maxrss, stderr.result()  # KiB on Linux
+    peak_kib = None
+    if peak_file is not None:
+        with open(peak_file) as peak:
+            peak_kib = int(peak.read())
+        os.remove(peak_file)
+    return stdout, process.returncode, [], peak_kib, stderr.result()
 
 
 def wait_for(condition):
@@ -379,19 +389,19 @@ def place_for_ordinary_user(command):
     return place, command[:-1] + [program]
 
 
-def run_case(command, platform, case, work_dir, locale_dir):
+def run_case(command, platform, case, work_dir, locale_dir, peak_helper=None):
     place = None
     if as_ordinary_user(case):
         place, command = place_for_ordinary_user(command)
         work_dir = place
     try:
-        return run_case_in(command, platform, case, work_dir, locale_dir)
+        return run_case_in(command, platform, case, work_dir, locale_dir, peak_helper)
     finally:
         if place is not None:
             shutil.rmtree(place, ignore_errors=True)
 
 
-def run_case_in(command, platform, case, work_dir, locale_dir):
+def run_case_in(command, platform, case, work_dir, locale_dir, peak_helper=None):
     directory = os.path.join(work_dir, case.name.replace(" ", "_").replace("/", "_"))
     shutil.rmtree(directory, ignore_errors=True)
     os.makedirs(directory)
@@ -429,12 +439,19 @@ def run_case_in(command, platform, case, work_dir, locale_dir):
         runner = run_concurrently
     else:
         runner = run_plain
+    measured = case.max_rss_mib is not None and platform.own_memory
+    if measured and (runner is not run_plain or peak_helper is None):
+        return ["a peak-memory case needs a plain run and --peak-helper"]
     try:
-        stdout, status, problems, peak_kib, stderr = runner(full_command, case, directory,
-                                                            environment)
+        if measured:
+            stdout, status, problems, peak_kib, stderr = run_plain(full_command, case, directory,
+                                                                   environment, peak_helper)
+        else:
+            stdout, status, problems, peak_kib, stderr = runner(full_command, case, directory,
+                                                                environment)
     except subprocess.TimeoutExpired:
         return ["the program did not finish"]
-    if case.max_rss_mib is not None and platform.own_memory and peak_kib >= case.max_rss_mib * 1024:
+    if measured and peak_kib >= case.max_rss_mib * 1024:
         problems.append(f"peak resident memory {peak_kib} KiB, expected below {case.max_rss_mib} MiB")
 
     expected_stdout = case.stdout
@@ -472,6 +489,10 @@ def main():
                         help="COMMAND starts an emulator: its memory is not the program's")
     parser.add_argument("--address-bits", type=int, choices=[32, 64], default=64,
                         help="the program's address size: what a case that holds gigabytes expects")
+    parser.add_argument("--peak-helper",
+                        help="tests/e2e/peak_memory.c, built: measures a program's peak memory alone")
+    parser.add_argument("--inflate-mib", type=int, default=0,
+                        help="hold this much memory in the runner, to show that it is not measured")
     parser.add_argument("--light", action="store_true",
                         help="leave out the cases that move gigabytes (sanitizers, emulators)")
     parser.add_argument("command", nargs="+")
@@ -501,15 +522,17 @@ def main():
                 and not (case.heavy and (options.light or options.emulated))
                 and (not options.case or case.name in options.case)]
     os.makedirs(options.work_dir, exist_ok=True)
+    ballast = bytearray(os.urandom(1)) * (options.inflate_mib << 20)  # touched: resident
     failed = 0
     for case in selected:
         problems = run_case(command, platform, case, os.path.abspath(options.work_dir),
-                            options.locale_dir)
+                            options.locale_dir, options.peak_helper)
         print(f"{'ok  ' if not problems else 'FAIL'} {case.name}")
         for problem in problems:
             print(f"  {problem}")
         failed += bool(problems)
     print(f"{len(selected) - failed} passed, {failed} failed")
+    del ballast
     return 1 if failed or not selected else 0
 
 

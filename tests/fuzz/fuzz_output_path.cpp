@@ -1,4 +1,4 @@
-// Property fuzz target: output paths under the POSIX rules and the Windows rules with Shift_JIS.
+// Property fuzz target: output paths under the POSIX rules and the Windows rules.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -12,33 +12,18 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-// Positions where a character starts, walking the way the rules read bytes.
-std::string CharacterStarts(std::string_view bytes, const strtbl::PathRules& rules) {
-    std::string starts(bytes.size() + 1, '\0');
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        starts[i] = 1;
-        const bool lead = rules.isLeadByte && rules.isLeadByte(static_cast<unsigned char>(bytes[i]));
-        i += lead && i + 1 < bytes.size() ? 2 : 1;
-    }
-    starts[bytes.size()] = 1;
-    return starts;
-}
-
-bool IsSeparatorAt(std::string_view bytes, std::size_t i, const std::string& starts,
-                   const strtbl::PathRules& rules) {
-    return starts[i] && rules.separators.find(bytes[i]) != std::string_view::npos;
+bool IsSeparatorAt(std::string_view bytes, std::size_t i, const strtbl::PathRules& rules) {
+    return rules.separators.find(bytes[i]) != std::string_view::npos;
 }
 
 void CheckRules(std::string_view source, const strtbl::PathRules& rules) {
     const std::string output = strtbl::MakeOutputPath(source, rules);
     Require(output.size() >= 4 && output.compare(output.size() - 4, 4, ".DAT") == 0);
 
-    // The last separator that starts a character.
-    const std::string sourceStarts = CharacterStarts(source, rules);
+    // The last separator.
     std::size_t last = std::string_view::npos;
     for (std::size_t i = 0; i < source.size(); ++i) {
-        if (IsSeparatorAt(source, i, sourceStarts, rules)) last = i;
+        if (IsSeparatorAt(source, i, rules)) last = i;
     }
 
     // The directory part is the source's own, byte for byte.
@@ -54,12 +39,9 @@ void CheckRules(std::string_view source, const strtbl::PathRules& rules) {
     const std::string_view fileName = source.substr(last == std::string_view::npos ? 0 : last + 1);
     const std::string_view stem(output.data() + nameStart, output.size() - nameStart - 4);
 
-    // The stem is a prefix of the file name that ends between characters,
-    // and holds no separator.
+    // The stem is a prefix of the file name and holds no separator.
     Require(fileName.substr(0, stem.size()) == stem);
-    const std::string nameStarts = CharacterStarts(fileName, rules);
-    Require(nameStarts[stem.size()] != 0);
-    for (std::size_t i = 0; i < stem.size(); ++i) Require(!IsSeparatorAt(stem, i, nameStarts, rules));
+    for (std::size_t i = 0; i < stem.size(); ++i) Require(!IsSeparatorAt(stem, i, rules));
 }
 
 }  // namespace
@@ -67,6 +49,6 @@ void CheckRules(std::string_view source, const strtbl::PathRules& rules) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view source(reinterpret_cast<const char*>(data), size);
     CheckRules(source, strtbl::PosixPathRules());
-    CheckRules(source, strtbl::WindowsPathRules(strtbl::IsShiftJisLeadByte));
+    CheckRules(source, strtbl::WindowsPathRules());
     return 0;
 }

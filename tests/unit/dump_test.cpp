@@ -43,7 +43,9 @@ TEST(ParseStringTable, AcceptsExactlyEightRecordsAndNothingMore) {
         SCOPED_TRACE(c.name);
         EntryValues values;
         EXPECT_EQ(ParseStringTable(c.table, values), c.valid);
-        if (c.valid && c.table == good) EXPECT_EQ(values, kPlain);
+        if (c.valid && c.table == good) {
+            EXPECT_EQ(values, kPlain);
+        }
     }
 }
 
@@ -81,7 +83,9 @@ TEST(MakeSourceForTable, RefusesWhatNoSourceCanReproduce) {
         values[c.other] = c.otherValue;
         std::string source = "unchanged";
         EXPECT_EQ(MakeSourceForTable(values, source), c.expected);
-        if (c.expected != LayoutResult::Made) EXPECT_EQ(source, "unchanged");
+        if (c.expected != LayoutResult::Made) {
+            EXPECT_EQ(source, "unchanged");
+        }
     }
 }
 

@@ -71,7 +71,9 @@ TEST(Utf8FromShiftJis, KeepsAsciiAndRefusesWhatTheTableLacks) {
         SCOPED_TRACE(c.name);
         std::string utf8;
         EXPECT_EQ(Utf8FromShiftJis(c.shiftJis, utf8), c.decoded);
-        if (c.decoded) EXPECT_EQ(utf8, c.utf8);
+        if (c.decoded) {
+            EXPECT_EQ(utf8, c.utf8);
+        }
     }
 }
 

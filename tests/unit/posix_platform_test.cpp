@@ -24,6 +24,7 @@
 #include "output/string_table.h"
 #include "run/conversion.h"
 #include "platform/platform.h"
+#include "platform/posix_testing.h"
 #include "texts/utf8_text.h"
 #include "scan/source_text.h"
 
@@ -306,6 +307,28 @@ TEST_F(PosixPlatform, NewFilesGetThePlainCreatePermissionsAndNeverReuseAName) {
     EXPECT_EQ(status.st_mode & 0777, 0644u);
     EXPECT_EQ(status.st_size, 2);
     EXPECT_NE(::access(temporary.c_str(), F_OK), 0) << "the temporary name is gone";
+}
+
+TEST(PosixDecisions, ATerminalsCodesetChoosesHowTextsReachIt) {
+    using platform::testing::TerminalForm;
+    struct Case { const char* codeset; TerminalForm form; };
+    const Case cases[] = {
+        {"UTF-8", TerminalForm::Utf8},          {"utf8", TerminalForm::Utf8},
+        {"UTF8", TerminalForm::Utf8},           {"Shift_JIS", TerminalForm::ShiftJis},
+        {"SJIS", TerminalForm::ShiftJis},       {"CP932", TerminalForm::ShiftJis},
+        {"WINDOWS-31J", TerminalForm::ShiftJis}, {"EUC-JP", TerminalForm::Converted},
+        {"ISO-8859-1", TerminalForm::Converted}, {"", TerminalForm::ShiftJis},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codeset);
+        EXPECT_EQ(platform::testing::FormForCodeset(c.codeset), c.form);
+    }
+}
+
+TEST(PosixDecisions, OneFileIsOneDeviceAndOneInode) {
+    EXPECT_TRUE(platform::testing::SameFileIdentity(5, 42, 5, 42));
+    EXPECT_FALSE(platform::testing::SameFileIdentity(5, 42, 6, 42)) << "one inode number on two file systems";
+    EXPECT_FALSE(platform::testing::SameFileIdentity(5, 42, 5, 43));
 }
 
 // The built-in UTF-8 form of every text against glibc's own conversion. A

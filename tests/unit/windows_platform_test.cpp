@@ -9,14 +9,10 @@
 #include "fixed_texts.h"
 #include "output/output_path.h"
 #include "platform/platform.h"
+#include "platform/windows_testing.h"
 #include "scan/entries.h"
 #include "scan/source_text.h"
 #include "texts/utf8_text.h"
-
-namespace strtbl::platform {
-// The console control handler of the Windows layer, called here as the console would.
-BOOL WINAPI RemoveTemporaryTable(DWORD event);
-}  // namespace strtbl::platform
 
 namespace strtbl {
 namespace {
@@ -70,7 +66,9 @@ TEST_F(WindowsPlatform, ReadInChunksSortsSourcesByWhatCanBeRead) {
         std::string bytes;
         EXPECT_EQ(ReadInChunks(c.path, c.maxBytes, 4, [&](std::string_view chunk) { bytes += chunk; }),
                   c.expected);
-        if (c.expected == LoadResult::Loaded) EXPECT_EQ(bytes, "0123456789\n");
+        if (c.expected == LoadResult::Loaded) {
+            EXPECT_EQ(bytes, "0123456789\n");
+        }
     }
 }
 
@@ -98,13 +96,13 @@ TEST_F(WindowsPlatform, AReplacementTakesThePlaceOfAnExistingFile) {
     const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
     platform::PendingFile file;
     file.temporaryPath = PathOf("t.DAT.tmp");
-    ASSERT_EQ(fileSystem.CreateNew(file.temporaryPath, file), platform::CreateResult::Created);
+    ASSERT_EQ(fileSystem.CreateNew(nullptr, file.temporaryPath, file), platform::CreateResult::Created);
     platform::PendingFile again;
-    EXPECT_EQ(fileSystem.CreateNew(file.temporaryPath, again), platform::CreateResult::AlreadyExists);
+    EXPECT_EQ(fileSystem.CreateNew(nullptr, file.temporaryPath, again), platform::CreateResult::AlreadyExists);
     // Binary: an LF stays one byte.
-    EXPECT_TRUE(fileSystem.Write(file, "a\nb", 3));
-    EXPECT_TRUE(fileSystem.Close(file));
-    ASSERT_TRUE(fileSystem.Replace(file, target));
+    EXPECT_TRUE(fileSystem.Write(nullptr, file, "a\nb", 3));
+    EXPECT_TRUE(fileSystem.Close(nullptr, file));
+    ASSERT_TRUE(fileSystem.Replace(nullptr, file, target));
     EXPECT_EQ(ReadBack(target), "a\nb");
     EXPECT_EQ(GetFileAttributesA(file.temporaryPath.c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -115,10 +113,10 @@ TEST_F(WindowsPlatform, ADirectoryAtTheOutputPathIsNotReplaced) {
     const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
     platform::PendingFile file;
     file.temporaryPath = PathOf("d.DAT.tmp");
-    ASSERT_EQ(fileSystem.CreateNew(file.temporaryPath, file), platform::CreateResult::Created);
-    EXPECT_TRUE(fileSystem.Close(file));
-    EXPECT_FALSE(fileSystem.Replace(file, target));
-    fileSystem.Discard(file);
+    ASSERT_EQ(fileSystem.CreateNew(nullptr, file.temporaryPath, file), platform::CreateResult::Created);
+    EXPECT_TRUE(fileSystem.Close(nullptr, file));
+    EXPECT_FALSE(fileSystem.Replace(nullptr, file, target));
+    fileSystem.Discard(nullptr, file);
     EXPECT_EQ(GetFileAttributesA(file.temporaryPath.c_str()), INVALID_FILE_ATTRIBUTES);
     RemoveDirectoryA(target.c_str());
 }
@@ -149,14 +147,14 @@ TEST_F(WindowsPlatform, TheConsoleHandlerRemovesAnArmedTemporaryTableEvenWhileIt
         SCOPED_TRACE(c.name);
         platform::PendingFile file;
         file.temporaryPath = PathOf("t.DAT.tmp");
-        fileSystem.ArmInterruptCleanup(file.temporaryPath);
-        ASSERT_EQ(fileSystem.CreateNew(file.temporaryPath, file), platform::CreateResult::Created);
-        EXPECT_TRUE(fileSystem.Write(file, "part", 4));
-        if (!c.armed) fileSystem.DisarmInterruptCleanup();
+        fileSystem.ArmInterruptCleanup(nullptr, file.temporaryPath);
+        ASSERT_EQ(fileSystem.CreateNew(nullptr, file.temporaryPath, file), platform::CreateResult::Created);
+        EXPECT_TRUE(fileSystem.Write(nullptr, file, "part", 4));
+        if (!c.armed) fileSystem.DisarmInterruptCleanup(nullptr);
         // What the console calls on Ctrl-C; FALSE lets the default handler end the process.
-        EXPECT_EQ(platform::RemoveTemporaryTable(CTRL_C_EVENT), FALSE);
-        fileSystem.DisarmInterruptCleanup();
-        EXPECT_TRUE(fileSystem.Close(file));
+        EXPECT_EQ(platform::testing::RemoveTemporaryTable(CTRL_C_EVENT), FALSE);
+        fileSystem.DisarmInterruptCleanup(nullptr);
+        EXPECT_TRUE(fileSystem.Close(nullptr, file));
         EXPECT_EQ(GetFileAttributesA(file.temporaryPath.c_str()) != INVALID_FILE_ATTRIBUTES, c.leftAfterwards);
         DeleteFileA(file.temporaryPath.c_str());
     }
@@ -167,7 +165,7 @@ TEST(WindowsPathRules, HostRulesReadUtf8Paths) {
     // separator, so no lead-byte rule is needed, whatever the code page.
     const PathRules rules = platform::HostPathRules();
     EXPECT_EQ(rules.joiningSeparator, '\\');
-    EXPECT_EQ(rules.isLeadByte, nullptr);
+    EXPECT_EQ(rules.separators, "\\/");
     EXPECT_EQ(MakeOutputPath("C:/d/a.txt", rules), "C:/d\\a.DAT");
     // 表 (E8 A1 A8) and ソ (E3 82 BD), whose Shift_JIS forms end in 0x5C.
     EXPECT_EQ(MakeOutputPath("d\\\xe8\xa1\xa8\\\xe3\x82\xbd.txt", rules), "d\\\xe8\xa1\xa8\\\xe3\x82\xbd.DAT");

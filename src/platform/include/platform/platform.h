@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,18 +99,37 @@ const OutputFileSystem& HostOutputFileSystem();
 // replacing it would destroy the source. Files are compared, not names.
 bool IsSameFile(const std::string& readPath, const std::string& replacedPath);
 
-// Console output, to standard output or standard error. `WriteFixedText`
-// takes one of the program's own texts, as its Shift_JIS bytes and its UTF-8
-// form (empty when it has none), and shows it in the console's character set
-// where one must convert; `WriteRawBytes` passes bytes (paths, arguments, a
-// tool's data) through exactly as they are.
+// Console output, to standard output or standard error.
 enum class Stream { Output, Error };
 
-void WriteFixedText(Stream stream, std::string_view shiftJisText, std::string_view utf8Text);
+// How the program's own texts reach each standard stream, decided once when
+// the run starts, from what the stream is (a console, a terminal, a pipe),
+// the locale and STRTBL_MESSAGE_CHARSET, and handed to every write that
+// needs it. It holds what that decision needs while the run lasts.
+class Console {
+public:
+    Console();
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    struct State;  // each platform's own
+    const State& Of() const { return *state_; }
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// `WriteFixedText` takes one of the program's own texts, as its Shift_JIS
+// bytes and its UTF-8 form (empty when it has none), and shows it in the
+// stream's character set where one must convert; `WriteRawBytes` passes
+// bytes (a tool's data) through exactly as they are.
+void WriteFixedText(const Console& console, Stream stream, std::string_view shiftJisText,
+                    std::string_view utf8Text);
 void WriteRawBytes(Stream stream, std::string_view bytes);
 // A path or an argument, as `ProgramArguments` gives them: the bytes on
 // POSIX; on Windows UTF-16 on a console, the ANSI code page elsewhere.
-void WriteNativeText(Stream stream, std::string_view text);
+void WriteNativeText(const Console& console, Stream stream, std::string_view text);
 
 // The opt-in that converts the fixed texts for pipes and files as well as
 // for terminals: this variable set to this value. Build tools capture a

@@ -52,10 +52,11 @@ struct Message {
 // the platform shows paths, where printf would place it in the placeholder.
 // strtbl prints every message on standard output; strtbl-dump, whose
 // standard output is its product, on standard error.
-void PrintMessage(platform::Stream stream, const Message& message);
+void PrintMessage(const platform::Console& console, platform::Stream stream, const Message& message);
 
 // The report of a wrong argument count: the message, the count, and every
 // argument, the program's own path at index 0 included.
-void PrintArgumentReport(platform::Stream stream, const std::vector<std::string>& arguments);
+void PrintArgumentReport(const platform::Console& console, platform::Stream stream,
+                         const std::vector<std::string>& arguments);
 
 }  // namespace strtbl
