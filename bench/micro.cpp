@@ -81,7 +81,7 @@ void BM_Scan(benchmark::State& state, const std::string& (*input)()) {
         if (!scanner.Finish(values).Succeeded()) state.SkipWithError("not extracted");
         benchmark::DoNotOptimize(values.distinct.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
 void BM_LoadSourceText(benchmark::State& state) {
@@ -94,7 +94,7 @@ void BM_LoadSourceText(benchmark::State& state) {
         benchmark::DoNotOptimize(strtbl::LoadSourceText(path, scanner));
     }
     std::remove(path.c_str());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Large().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Large().size()));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "output/string_table.h"
 #include "platform/platform.h"
 #include "texts/messages.h"
+#include "texts/program.h"
 #include "input/read_in_chunks.h"
 
 namespace {
@@ -117,25 +118,14 @@ int Dump(const strtbl::platform::Console& console, const Request& request) {
     return strtbl::platform::FinishStandardOutput() ? 0 : 1;
 }
 
-// --help and --version are options only as the one argument, as for strtbl.
-std::optional<int> PrintInformation(const strtbl::platform::Console& console,
-                                    const std::vector<std::string>& arguments) {
-    if (arguments.size() != 2) return std::nullopt;
-    if (arguments[1] == "--help") {
-        strtbl::PrintMessage(console, Stream::Output, strtbl::Message{strtbl::kDumpHelpText, {}});
-    } else if (arguments[1] == "--version") {
-        strtbl::platform::WriteRawBytes(Stream::Output, "strtbl-dump " STRTBL_VERSION "\n");
-    } else {
-        return std::nullopt;
-    }
-    return strtbl::platform::FinishStandardOutput() ? 0 : 1;
-}
-
 int Run(int argc, char* argv[]) {
     const std::vector<std::string> arguments = strtbl::platform::ProgramArguments(argc, argv);
     // How each stream shows the texts is decided here, once, for the whole run.
     const strtbl::platform::Console console;
-    if (const std::optional<int> status = PrintInformation(console, arguments)) return *status;
+    int status = 0;
+    if (strtbl::PrintInformation(console, arguments, strtbl::kDumpHelpText, "strtbl-dump " STRTBL_VERSION, status)) {
+        return status;
+    }
     const std::optional<Request> request = ParseArguments(arguments);
     if (!request) {
         strtbl::PrintArgumentReport(console, kMessages, arguments);
@@ -153,11 +143,5 @@ int Run(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // What is left after the read message (a copy of a path, say) must still
-    // not end the run as a crash.
-    try {
-        return Run(argc, argv);
-    } catch (...) {
-        return 1;
-    }
+    return strtbl::GuardedMain([&] { return Run(argc, argv); });
 }

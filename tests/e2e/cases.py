@@ -17,6 +17,12 @@ class Fixture:
 
 
 @dataclass(frozen=True)
+class Link:
+    """A symbolic link to `target`, a name relative to the link's directory."""
+    target: bytes
+
+
+@dataclass(frozen=True)
 class Sparse:
     """A file of `size` bytes that takes no disk space but for `head` at its start, `tail`
     at its end and each (offset, bytes) of `pieces`; compared by size only."""
@@ -187,6 +193,13 @@ def convert_cases(platform):
              platforms=("posix",)),
         Case("a source named like its table is never replaced by it", [b"same.DAT"],
              files={b"same.DAT": good}, stdout=with_path(NOT_OPENED, b"same.DAT"), status=1),
+        # Files are compared, not names: through a link, the source still survives.
+        Case("a source that is a link to its own table path is never replaced", [b"link.txt"],
+             files={b"link.DAT": good, b"link.txt": Link(b"link.DAT")},
+             stdout=with_path(NOT_OPENED, b"link.DAT"), status=1),
+        Case("a link at the output path is replaced; the file it names stays", [b"source.txt"],
+             files={b"source.txt": good, b"other.txt": b"kept", b"source.DAT": Link(b"other.txt")},
+             after={b"source.txt": good, b"other.txt": b"kept", b"source.DAT": good_table}),
         Case("a source whose name differs from its table's only in case", [b"title.dat"],
              files={b"title.dat": good}, stdout=with_path(NOT_OPENED, b"title.DAT"), status=1,
              platforms=("windows",)),

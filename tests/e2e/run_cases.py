@@ -66,6 +66,8 @@ def populate(directory, files):
         path = os.path.join(directory, os.fsdecode(name))
         if value is case_table.DIRECTORY:
             os.makedirs(path, exist_ok=True)
+        elif isinstance(value, case_table.Link):
+            os.symlink(os.fsdecode(value.target), path)
         elif isinstance(value, case_table.Sparse):
             with open(path, "wb") as out:
                 out.write(value.head)
@@ -88,7 +90,9 @@ def snapshot(directory):
             path = os.path.join(root, name)
             relative = os.path.relpath(path, os.fsencode(directory))
             mode = os.lstat(path).st_mode
-            if stat.S_ISDIR(mode):
+            if stat.S_ISLNK(mode):
+                found[relative] = case_table.Link(os.readlink(path))
+            elif stat.S_ISDIR(mode):
                 found[relative] = case_table.DIRECTORY
             elif stat.S_ISFIFO(mode):
                 found[relative] = case_table.FIFO
@@ -106,6 +110,8 @@ def describe(entries):
             return "<directory>"
         if value is case_table.FIFO:
             return "<fifo>"
+        if isinstance(value, case_table.Link):
+            return f"<link to {value.target!r}>"
         if isinstance(value, case_table.Sparse):
             return f"<{value.size} bytes>"
         return repr(value if len(value) <= 80 else value[:80] + b"...")

@@ -8,6 +8,7 @@
 #include "dump/source_layout.h"
 #include "output/string_table.h"
 #include "scan/entries.h"
+#include "table_cases.h"
 
 namespace strtbl {
 namespace {
@@ -26,27 +27,15 @@ std::string Table(const EntryValues& values) {
 const EntryValues kPlain = {"m1", "m2", "c1", "", "c3", "c4", "c5", "line\nfeed"};
 
 TEST(ParseStringTable, AcceptsExactlyEightRecordsAndNothingMore) {
-    const std::string good = Table(kPlain);
-    struct Case { const char* name; std::string table; bool valid; };
-    const std::vector<Case> cases = {
-        {"well formed", good, true},
-        {"eight empty records", std::string(32, '\0'), true},
-        {"empty file", "", false},
-        {"seven records", good.substr(0, good.size() - Record("line\nfeed").size()), false},
-        {"truncated length", good.substr(0, good.size() - Record("line\nfeed").size() + 2), false},
-        {"length past the end", good.substr(0, good.size() - 1), false},
-        {"a byte after the eighth record", good + "x", false},
-        {"a ninth record", good + Record("more"), false},
-        {"length near 2^32", std::string(28, '\0') + "\xff\xff\xff\xff", false},
-    };
-    for (const Case& c : cases) {
+    // The same tables as strtbl_parse is given: the dump reads what the library reads.
+    for (const table_cases::TableCase& c : table_cases::TableCases()) {
         SCOPED_TRACE(c.name);
         EntryValues values;
         EXPECT_EQ(ParseStringTable(c.table, values), c.valid);
-        if (c.valid && c.table == good) {
-            EXPECT_EQ(values, kPlain);
-        }
     }
+    EntryValues values;
+    ASSERT_TRUE(ParseStringTable(Table(kPlain), values));
+    EXPECT_EQ(values, kPlain);
 }
 
 TEST(MakeSourceForTable, LaysOutEntriesInTableOrderWhereItWorks) {

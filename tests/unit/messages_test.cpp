@@ -29,12 +29,6 @@ TEST(ScanFaultMessage, NamesTheKeyInItsShiftJisText) {
     EXPECT_TRUE(ScanFaultMessage({}).empty());
 }
 
-TEST(EntryKeys, AreTheEightKeysInRecordOrder) {
-    const char* const expected[] = {"Message1",   "Message2",   "Copyright1", "Copyright2",
-                                    "Copyright3", "Copyright4", "Copyright5", "Copyright6"};
-    for (std::size_t index = 0; index < kEntryCount; ++index) EXPECT_EQ(EntryKeys[index], expected[index]);
-}
-
 TEST(EntryKeys, AreTheTableLibrarysKeys) {
     for (std::size_t index = 0; index < kEntryCount; ++index) {
         EXPECT_EQ(EntryKeys[index], strtbl_entry_key(static_cast<int>(index)));

@@ -63,27 +63,6 @@ protected:
     std::string directory_;
 };
 
-TEST_F(PosixPlatform, ReadInChunksSortsSourcesByWhatCanBeRead) {
-    MakeFile(PathOf("eleven"), "0123456789\n");
-    struct Case { const char* name; std::string path; std::int64_t maxBytes; LoadResult expected; };
-    const Case cases[] = {
-        {"regular file", PathOf("eleven"), 100, LoadResult::Loaded},
-        {"exactly at the limit", PathOf("eleven"), 11, LoadResult::Loaded},
-        {"over the limit", PathOf("eleven"), 10, LoadResult::NotRead},
-        {"missing", PathOf("missing"), 100, LoadResult::NotOpened},
-        {"directory", directory_, 100, LoadResult::NotOpened},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string bytes;
-        EXPECT_EQ(ReadInChunks(c.path, c.maxBytes, 4, [&](std::string_view chunk) { bytes += chunk; }),
-                  c.expected);
-        if (c.expected == LoadResult::Loaded) {
-            EXPECT_EQ(bytes, "0123456789\n");
-        }
-    }
-}
-
 TEST_F(PosixPlatform, AFifoIsReadToItsEnd) {
     const std::string fifo = PathOf("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -17,8 +17,9 @@ namespace {
 std::string Hex(const std::string& bytes) {
     std::string out;
     char digits[4];
-    for (unsigned char byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02x ", byte);
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        std::snprintf(digits, sizeof digits, "%02x ", value);
         out += digits;
     }
     return out;

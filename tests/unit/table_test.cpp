@@ -7,22 +7,14 @@
 #include <vector>
 
 #include "strtbl/table.h"
+#include "table_cases.h"
 
+namespace strtbl {
 namespace {
 
-std::string Record(const std::string& value) {
-    unsigned char length[4];
-    strtbl_encode_length(static_cast<std::uint32_t>(value.size()), length);
-    return std::string(reinterpret_cast<const char*>(length), 4) + value;
-}
-
-std::string Table(const std::vector<std::string>& values) {
-    std::string table;
-    for (const std::string& value : values) table += Record(value);
-    return table;
-}
-
-const std::vector<std::string> kEight = {"a", "", "ccc", "d", "", "ffffff", "g", "h"};
+using table_cases::kEight;
+using table_cases::Record;
+using table_cases::Table;
 
 TEST(StrtblEntryKey, NamesTheEightKeysInRecordOrderAndNothingElse) {
     const char* const expected[] = {"Message1",   "Message2",   "Copyright1", "Copyright2",
@@ -59,25 +51,12 @@ TEST(StrtblParse, RefusesMissingBuffers) {
 }
 
 TEST(StrtblParse, AcceptsExactlyEightRecordsAndNothingElse) {
-    const std::string good = Table(kEight);
-    struct Case { const char* name; std::string table; int expected; };
-    const std::vector<Case> cases = {
-        {"eight records", good, 0},
-        {"eight empty records", std::string(32, '\0'), 0},
-        {"empty", "", -1},
-        {"seven records", Table({"a", "", "ccc", "d", "", "ffffff", "g"}), -1},
-        {"a length cut short", good.substr(0, good.size() - 3), -1},
-        {"the last value one byte short", good.substr(0, good.size() - 1), -1},
-        {"a byte after the eighth record", good + "x", -1},
-        {"a length past the end", std::string("\x7f\xff\xff\xff", 4) + std::string(28, '\0'), -1},
-        {"the largest length", std::string("\xff\xff\xff\xff", 4), -1},
-    };
-    for (const Case& c : cases) {
+    for (const table_cases::TableCase& c : table_cases::TableCases()) {
         SCOPED_TRACE(c.name);
         strtbl_value values[STRTBL_ENTRY_COUNT];
         std::memset(values, 0x5a, sizeof values);
-        ASSERT_EQ(strtbl_parse(c.table.data(), c.table.size(), values), c.expected);
-        if (c.expected != 0) continue;
+        ASSERT_EQ(strtbl_parse(c.table.data(), c.table.size(), values), c.valid ? 0 : -1);
+        if (!c.valid) continue;
         for (int index = 0; index < STRTBL_ENTRY_COUNT; ++index) {
             // Values point into the table itself.
             EXPECT_GE(values[index].bytes, c.table.data());
@@ -143,3 +122,4 @@ TEST(StrtblParse, RoundTripsGeneratedTables) {
 }
 
 }  // namespace
+}  // namespace strtbl

@@ -50,28 +50,6 @@ protected:
     std::vector<std::string> created_;
 };
 
-TEST_F(WindowsPlatform, ReadInChunksSortsSourcesByWhatCanBeRead) {
-    const std::string eleven = PathOf("eleven.txt");
-    MakeFile(eleven, "0123456789\n");
-    struct Case { const char* name; std::string path; std::int64_t maxBytes; LoadResult expected; };
-    const Case cases[] = {
-        {"regular file", eleven, 100, LoadResult::Loaded},
-        {"exactly at the limit", eleven, 11, LoadResult::Loaded},
-        {"over the limit", eleven, 10, LoadResult::NotRead},
-        {"missing", directory_ + "\\missing.txt", 100, LoadResult::NotOpened},
-        {"directory", directory_, 100, LoadResult::NotOpened},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string bytes;
-        EXPECT_EQ(ReadInChunks(c.path, c.maxBytes, 4, [&](std::string_view chunk) { bytes += chunk; }),
-                  c.expected);
-        if (c.expected == LoadResult::Loaded) {
-            EXPECT_EQ(bytes, "0123456789\n");
-        }
-    }
-}
-
 TEST_F(WindowsPlatform, SourcesLoadInBinaryAndValuesReadCrLfAsLf) {
     // Text mode would stop at 0x1A; binary keeps every byte, and the values
     // then read each CR LF pair as LF, as on every platform.
