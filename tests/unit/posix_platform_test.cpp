@@ -126,6 +126,16 @@ public:
         });
     }
 
+    // Signals the calling thread every millisecond until `done`.
+    std::thread SignalUntil(const std::atomic<bool>& done) {
+        return std::thread([this, &done] {
+            while (!done) {
+                ::pthread_kill(target_, SIGUSR1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+
 private:
     pthread_t target_;
     struct sigaction previous_ {};
@@ -161,12 +171,18 @@ TEST_F(PosixPlatform, ABlockedWriteGoesOnAfterAnInterruption) {
     for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>('a' + i % 23);
     std::string drained;
     Interruptions interruptions;
-    std::thread reader = interruptions.SignalThen([&] {
-        char buffer[8192];
+    // Signals go on while the reader drains the pipe slowly, so that the write
+    // is interrupted after moving some of its bytes and must resume after them.
+    std::atomic<bool> done{false};
+    std::thread signaller = interruptions.SignalUntil(done);
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        char buffer[1024];
         while (drained.size() < filled + sent.size()) {
             const ssize_t got = ::read(pipe[0], buffer, sizeof buffer);
             if (got <= 0) break;
             drained.append(buffer, static_cast<std::size_t>(got));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
     platform::PendingFile file;
@@ -174,6 +190,8 @@ TEST_F(PosixPlatform, ABlockedWriteGoesOnAfterAnInterruption) {
     EXPECT_TRUE(platform::HostOutputFileSystem().Write(nullptr, file, sent.data(), sent.size()));
     ::close(pipe[1]);  // the reader sees the end, also after a write that gave up
     reader.join();
+    done = true;
+    signaller.join();
     ASSERT_EQ(drained.size(), filled + sent.size());
     EXPECT_TRUE(drained.compare(filled, sent.size(), sent) == 0) << "every byte once, in order";
     ::close(pipe[0]);
