@@ -5,9 +5,7 @@
 #include <string>
 
 #include "dump/source_layout.h"
-#include "dump/source_layout.h"
 #include "output/string_table.h"
-#include "run/conversion.h"
 #include "scan/entries.h"
 
 namespace {

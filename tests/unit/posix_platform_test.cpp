@@ -20,7 +20,6 @@
 #include <thread>
 
 #include "fixed_texts.h"
-#include "dump/source_layout.h"
 #include "output/string_table.h"
 #include "run/conversion.h"
 #include "platform/platform.h"
