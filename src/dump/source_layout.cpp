@@ -40,10 +40,6 @@ bool OrderEntries(const EntryValues& values, std::array<std::size_t, kEntryCount
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // One `Key "value"` line per entry in `order`. With `shareEqualValues`, a
 // key whose value equals the next entry's is written bare: a key without
 // quotes of its own takes the next quoted value, so a value shared by several

@@ -32,7 +32,6 @@ public:
     void Want(std::uint32_t keys) {
         if (keys != wanted_.keys) wanted_ = MakeWantedKeys<KeyList>(keys);
     }
-    std::uint32_t Wanted() const { return wanted_.keys; }
 
     // The chunk that Find searches, until EndChunk.
     void BeginChunk(std::string_view chunk) {
