@@ -84,9 +84,10 @@ public:
 
     platform::PendingFile& File() { return file_; }
 
-    bool Replace(const std::string& outputPath) {
-        replaced_ = fileSystem_.Replace(fileSystem_.context, file_, outputPath);
-        return replaced_;
+    platform::ReplaceResult Replace(const std::string& outputPath) {
+        const platform::ReplaceResult result = fileSystem_.Replace(fileSystem_.context, file_, outputPath);
+        replaced_ = result == platform::ReplaceResult::Replaced;
+        return result;
     }
 
 private:
@@ -102,6 +103,9 @@ template <typename Fill>
 WriteResult ReplaceWithNewFile(const std::string& outputPath, const platform::OutputFileSystem& fileSystem,
                                const Fill& fill) {
     try {
+        // A file the user may not write is never replaced, as opening it for
+        // writing would fail; checked before any file is made.
+        if (!fileSystem.MayReplace(fileSystem.context, outputPath)) return WriteResult::NotOpened;
         TemporaryTable table(fileSystem);
         if (!table.Create(outputPath)) return WriteResult::NotOpened;
         // An exception from `fill` (no memory to gather records) leaves
@@ -110,7 +114,13 @@ WriteResult ReplaceWithNewFile(const std::string& outputPath, const platform::Ou
         // Closed even after a failed write: the descriptor must not leak.
         const bool closed = fileSystem.Close(fileSystem.context, table.File());
         if (!written || !closed) return WriteResult::NotWritten;
-        return table.Replace(outputPath) ? WriteResult::Written : WriteResult::NotOpened;
+        switch (table.Replace(outputPath)) {
+            case platform::ReplaceResult::Replaced: return WriteResult::Written;
+            case platform::ReplaceResult::Refused: return WriteResult::NotOpened;
+            // The table was written; another program kept it from its place.
+            case platform::ReplaceResult::StillInUse: return WriteResult::NotWritten;
+        }
+        return WriteResult::NotWritten;  // not reached: every result is handled
     } catch (const std::exception&) {  // no memory for the temporary name or the records
         return WriteResult::NotWritten;
     }

@@ -111,8 +111,18 @@ bool Close(void*, PendingFile& file) {
     return result == 0;
 }
 
-bool Replace(void*, const PendingFile& file, const std::string& finalPath) {
-    return ::rename(file.temporaryPath.c_str(), finalPath.c_str()) == 0;
+// access() asks with the real user's rights, as the kernel would for an open
+// for writing: root may write anything, a file without write permission for
+// this user is kept. Anything but a refusal (no file, a bad path) is left to
+// the steps that follow, which report it themselves.
+bool MayReplace(void*, const std::string& finalPath) {
+    return ::access(finalPath.c_str(), W_OK) == 0 || errno != EACCES;
+}
+
+// No other program can hold a name here: rename never waits.
+ReplaceResult Replace(void*, const PendingFile& file, const std::string& finalPath) {
+    return ::rename(file.temporaryPath.c_str(), finalPath.c_str()) == 0 ? ReplaceResult::Replaced
+                                                                         : ReplaceResult::Refused;
 }
 
 void Discard(void*, PendingFile& file) {
@@ -178,7 +188,8 @@ void DisarmInterruptCleanup(void*) {
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
-const OutputFileSystem kHostOutputFileSystem{nullptr, RunTag,  CreateNew, Write, Close, Replace, Discard,
+const OutputFileSystem kHostOutputFileSystem{nullptr, RunTag,  CreateNew,           Write,
+                                             Close,   MayReplace, Replace,           Discard,
                                              ArmInterruptCleanup, DisarmInterruptCleanup};
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The OS seam on 32-bit Windows: UTF-8 paths inside, UTF-16 at every call, UTF-16 on consoles.
+// The OS seam on Windows, 32- and 64-bit: UTF-8 paths inside, UTF-16 at every call and on consoles.
 #include <windows.h>
 
 #include <conio.h>
@@ -37,49 +37,62 @@ std::wstring WideFrom(std::string_view text, UINT codePage) {
     return wide;
 }
 
+// A character the code page lacks becomes '?', never a look-alike: under
+// code page 1252 a path "\u0100.txt" (A with a macron) must not be printed
+// as "A.txt", the name of another file. UTF-8 lacks nothing and takes no such flag.
 std::string BytesFrom(std::wstring_view wide, UINT codePage) {
     if (wide.empty()) return {};
     const int units = static_cast<int>(wide.size());
-    const int size = WideCharToMultiByte(codePage, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int size = WideCharToMultiByte(codePage, flags, wide.data(), units, nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0) WideCharToMultiByte(codePage, 0, wide.data(), units, text.data(), size, nullptr, nullptr);
+    if (size > 0) WideCharToMultiByte(codePage, flags, wide.data(), units, text.data(), size, nullptr, nullptr);
     return text;
 }
 
-// The form of `path` that every wide call takes: absolute, with the "\\?\"
-// prefix that lifts the MAX_PATH limit without the registry switch that a
-// manifest's longPathAware needs. That prefix turns off all other parsing,
-// so the full path comes from GetFullPathNameW first ('/' to '\', "..").
-std::wstring SystemPath(const std::string& path) {
+bool StartsWith(std::wstring_view text, std::wstring_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+// That prefix turns off all other parsing, so the full path comes from
+// GetFullPathNameW first ('/' to '\', ".."), which also drops trailing dots
+// and blanks: a path the caller already gave in that form skips it.
+std::wstring testing::SystemPath(const std::string& path) {
     const std::wstring wide = WideFrom(path, CP_UTF8);
-    if (wide.empty()) return wide;
+    if (wide.empty() || StartsWith(wide, L"\\\\?\\")) return wide;
     const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return wide;
     std::wstring full(needed, L'\0');
     const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
     if (length == 0 || length >= needed) return wide;
     full.resize(length);
-    if (full.rfind(L"\\\\?\\", 0) == 0 || full.rfind(L"\\\\.\\", 0) == 0) return full;
-    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    if (StartsWith(full, L"\\\\?\\") || StartsWith(full, L"\\\\.\\")) return full;
+    if (StartsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
 }
+
+namespace {
+
+std::wstring SystemPath(const std::string& path) { return testing::SystemPath(path); }
 
 }  // namespace
 
 PathRules HostPathRules() { return WindowsPathRules(); }
 
-std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
-    // The narrow argv has already lost what the ANSI code page lacks: '?'.
+std::vector<std::string> ProgramArguments(int, char*[]) {
+    // The wide command line alone. The C run-time's narrow argv was parsed
+    // from the command line in the ANSI code page, where a character the page
+    // lacks became '?' or a look-alike: a fullwidth quotation mark (U+FF02)
+    // became a '"' that splits arguments differently. Without memory to parse
+    // it there are no arguments, which the argument report then shows.
     int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    const std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide(CommandLineToArgvW(GetCommandLineW(), &count),
+                                                             &LocalFree);
     std::vector<std::string> arguments;
-    if (wide == nullptr || count != argc) {
-        if (wide != nullptr) LocalFree(wide);
-        for (int index = 0; index < argc; ++index) arguments.push_back(BytesFrom(WideFrom(argv[index], CP_ACP), CP_UTF8));
-        return arguments;
-    }
-    for (int index = 0; index < count; ++index) arguments.push_back(BytesFrom(wide[index], CP_UTF8));
-    LocalFree(wide);
+    if (wide == nullptr) return arguments;
+    for (int index = 0; index < count; ++index) arguments.push_back(BytesFrom(wide.get()[index], CP_UTF8));
     return arguments;
 }
 
@@ -177,9 +190,30 @@ bool Close(void*, PendingFile& file) {
     return result == 0;
 }
 
-bool Replace(void*, const PendingFile& file, const std::string& finalPath) {
-    return MoveFileExW(SystemPath(file.temporaryPath).c_str(), SystemPath(finalPath).c_str(),
-                       MOVEFILE_REPLACE_EXISTING) != FALSE;
+bool MayReplace(void*, const std::string& finalPath) {
+    return testing::MayReplaceFileWith(GetFileAttributesW(SystemPath(finalPath).c_str()));
+}
+
+void SleepFor(DWORD milliseconds) { Sleep(milliseconds); }
+
+// One attempt at the rename. A folder or a read-only file at the final path
+// denies access for good, not for now: reported as such, it is not retried.
+DWORD ReplaceOnce(const std::wstring& from, const std::wstring& to) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE) return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED) return error;
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return error;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ERROR_DIRECTORY;
+    return !testing::MayReplaceFileWith(attributes) ? ERROR_FILE_READ_ONLY : error;
+}
+
+ReplaceResult Replace(void*, const PendingFile& file, const std::string& finalPath) {
+    const std::wstring from = SystemPath(file.temporaryPath);
+    const std::wstring to = SystemPath(finalPath);
+    const DWORD error = testing::RetryWhileInUse([&] { return ReplaceOnce(from, to); }, SleepFor);
+    if (error == ERROR_SUCCESS) return ReplaceResult::Replaced;
+    return testing::IsInUse(error) ? ReplaceResult::StillInUse : ReplaceResult::Refused;
 }
 
 void Discard(void*, PendingFile& file) {
@@ -187,54 +221,124 @@ void Discard(void*, PendingFile& file) {
         _close(file.descriptor);
         file.descriptor = -1;
     }
-    DeleteFileW(SystemPath(file.temporaryPath).c_str());
+    const std::wstring path = SystemPath(file.temporaryPath);
+    testing::RetryWhileInUse(
+        [&] {
+            if (DeleteFileW(path.c_str()) != FALSE) return DWORD{ERROR_SUCCESS};
+            const DWORD error = GetLastError();
+            return error == ERROR_FILE_NOT_FOUND ? DWORD{ERROR_SUCCESS} : error;
+        },
+        SleepFor);
 }
 
-// The temporary table's name, in the form DeleteFileW takes, made before the
-// file exists and changed only while no cleanup is armed.
+// The temporary table's name, in the form DeleteFileW takes, and whether an
+// interruption removes it. The console handler runs on a thread of its own:
+// the lock keeps it from reading a name while a retry after a name clash
+// puts the next one in its place.
+SRWLOCK interruptLock = SRWLOCK_INIT;
 std::wstring interruptedPath;
-volatile LONG cleanupArmed = 0;
+bool cleanupArmed = false;
 
 void ArmInterruptCleanup(void*, const std::string& path) {
-    InterlockedExchange(&cleanupArmed, 0);
-    interruptedPath = SystemPath(path);
+    std::wstring systemPath = SystemPath(path);  // made, and the old one freed, outside the lock
     static const bool installed = SetConsoleCtrlHandler(testing::RemoveTemporaryTable, TRUE) != FALSE;
     (void)installed;
-    InterlockedExchange(&cleanupArmed, 1);
+    AcquireSRWLockExclusive(&interruptLock);
+    interruptedPath.swap(systemPath);
+    cleanupArmed = true;
+    ReleaseSRWLockExclusive(&interruptLock);
 }
 
-void DisarmInterruptCleanup(void*) { InterlockedExchange(&cleanupArmed, 0); }
+void DisarmInterruptCleanup(void*) {
+    AcquireSRWLockExclusive(&interruptLock);
+    cleanupArmed = false;
+    ReleaseSRWLockExclusive(&interruptLock);
+}
 
-const OutputFileSystem kHostOutputFileSystem{nullptr, RunTag,  CreateNew, Write, Close, Replace, Discard,
+const OutputFileSystem kHostOutputFileSystem{nullptr, RunTag,  CreateNew,           Write,
+                                             Close,   MayReplace, Replace,           Discard,
                                              ArmInterruptCleanup, DisarmInterruptCleanup};
 
 }  // namespace
 
 const OutputFileSystem& HostOutputFileSystem() { return kHostOutputFileSystem; }
 
+bool testing::MayReplaceFileWith(DWORD attributes) {
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+           (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
+bool testing::IsInUse(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION; }
+
+DWORD testing::RetryWhileInUse(const std::function<DWORD()>& attempt, const std::function<void(DWORD)>& sleep) {
+    constexpr DWORD kFirstPause = 5;
+    constexpr DWORD kLongestPause = 250;
+    DWORD error = attempt();
+    DWORD slept = 0;
+    for (DWORD pause = kFirstPause; IsInUse(error) && slept < kInUseRetryMilliseconds;
+         pause = std::min(pause * 2, kLongestPause)) {
+        const DWORD step = std::min(pause, kInUseRetryMilliseconds - slept);
+        sleep(step);
+        slept += step;
+        error = attempt();
+    }
+    return error;
+}
+
 namespace {
 
-// The volume and the file index of `path`, which name one file whatever the
-// spelling; `entryItself` does not follow a link at `path`.
-bool FileIdentity(const std::string& path, bool entryItself, BY_HANDLE_FILE_INFORMATION& identity) {
+// The identity of `path` through one handle; `entryItself` does not follow
+// a link at `path`.
+testing::FileIdentity IdentityOf(const std::string& path, bool entryItself) {
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (entryItself ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     const HANDLE handle = CreateFileW(SystemPath(path).c_str(), 0,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, flags, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    const bool known = GetFileInformationByHandle(handle, &identity) != FALSE;
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    FILE_ID_INFO extended{};
+    BY_HANDLE_FILE_INFORMATION basic{};
+    // FileIdInfo needs Windows 8 and a file system that has it; the index is older.
+    const bool extendedKnown = GetFileInformationByHandleEx(handle, FileIdInfo, &extended, sizeof extended) != FALSE;
+    const bool basicKnown = GetFileInformationByHandle(handle, &basic) != FALSE;
     CloseHandle(handle);
-    return known;
+    return testing::IdentityFrom(extendedKnown ? &extended : nullptr, basicKnown ? &basic : nullptr);
+}
+
+bool IsKnown(const testing::FileIdentity& identity) {
+    for (const unsigned char byte : identity.id) {
+        if (byte != 0) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
+testing::FileIdentity testing::IdentityFrom(const FILE_ID_INFO* extended, const BY_HANDLE_FILE_INFORMATION* basic) {
+    FileIdentity identity;
+    if (extended != nullptr) {
+        identity.volume = extended->VolumeSerialNumber;
+        std::copy(std::begin(extended->FileId.Identifier), std::end(extended->FileId.Identifier),
+                  identity.id.begin());
+        if (IsKnown(identity)) return identity;
+    }
+    identity = {};
+    if (basic == nullptr) return identity;
+    const std::uint64_t index = (std::uint64_t{basic->nFileIndexHigh} << 32) | basic->nFileIndexLow;
+    // All ones is ReFS's "no 64-bit id": unknown, like zero.
+    if (index == ~std::uint64_t{0}) return identity;
+    identity.volume = basic->dwVolumeSerialNumber;
+    // Where both exist (NTFS), the 128-bit id is the 64-bit index, least
+    // significant byte first, and zeros: the two forms compare alike.
+    for (std::size_t byte = 0; byte < 8; ++byte) identity.id[byte] = static_cast<unsigned char>(index >> (8 * byte));
+    return identity;
+}
+
+bool testing::SameFileIdentity(const FileIdentity& read, const FileIdentity& replaced) {
+    return IsKnown(read) && IsKnown(replaced) && read.volume == replaced.volume && read.id == replaced.id;
+}
+
 bool IsSameFile(const std::string& readPath, const std::string& replacedPath) {
-    BY_HANDLE_FILE_INFORMATION read{};
-    BY_HANDLE_FILE_INFORMATION replaced{};
-    return FileIdentity(readPath, false, read) && FileIdentity(replacedPath, true, replaced) &&
-           read.dwVolumeSerialNumber == replaced.dwVolumeSerialNumber &&
-           read.nFileIndexHigh == replaced.nFileIndexHigh && read.nFileIndexLow == replaced.nFileIndexLow;
+    return testing::SameFileIdentity(IdentityOf(readPath, false), IdentityOf(replacedPath, true));
 }
 
 // Runs on its own thread when the console sends Ctrl-C, Ctrl-Break or the
@@ -242,7 +346,9 @@ bool IsSameFile(const std::string& readPath, const std::string& replacedPath) {
 // gone once the process ends. FALSE hands the event on to the default
 // handler, which ends the process with its usual status.
 BOOL WINAPI testing::RemoveTemporaryTable(DWORD) {
-    if (InterlockedCompareExchange(&cleanupArmed, 0, 0) != 0) DeleteFileW(interruptedPath.c_str());
+    AcquireSRWLockExclusive(&interruptLock);
+    if (cleanupArmed) DeleteFileW(interruptedPath.c_str());
+    ReleaseSRWLockExclusive(&interruptLock);
     return FALSE;
 }
 
@@ -262,6 +368,10 @@ HANDLE ConsoleOf(DWORD standardHandle) {
 
 std::FILE* StreamFile(Stream stream) { return stream == Stream::Error ? stderr : stdout; }
 
+// A console write to standard output that failed or was cut short: the
+// output is lost as surely as a failed write to a pipe.
+bool consoleOutputLost = false;
+
 void WriteToConsole(Stream stream, HANDLE console, std::wstring_view text) {
     std::fflush(StreamFile(stream));  // whatever went through the C run-time comes first
     std::wstring lines;
@@ -269,11 +379,25 @@ void WriteToConsole(Stream stream, HANDLE console, std::wstring_view text) {
         if (unit == L'\n') lines += L'\r';
         lines += unit;
     }
-    DWORD written = 0;
-    WriteConsoleW(console, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
+    const bool written = testing::WriteConsoleInPieces(lines, [&](const wchar_t* units, DWORD count, DWORD& took) {
+        return WriteConsoleW(console, units, count, &took, nullptr) != FALSE;
+    });
+    if (!written && stream == Stream::Output) consoleOutputLost = true;
 }
 
 }  // namespace
+
+bool testing::WriteConsoleInPieces(std::wstring_view text, const ConsoleWrite& write) {
+    while (!text.empty()) {
+        std::size_t piece = std::min(text.size(), kConsolePieceUnits);
+        // Half a character would show as two wrong ones.
+        if (piece < text.size() && IS_HIGH_SURROGATE(text[piece - 1])) --piece;
+        DWORD took = 0;
+        if (!write(text.data(), static_cast<DWORD>(piece), took) || took == 0 || took > piece) return false;
+        text.remove_prefix(took);
+    }
+    return true;
+}
 
 struct Console::State {
     HANDLE output = ConsoleOf(STD_OUTPUT_HANDLE);
@@ -313,32 +437,55 @@ void WriteNativeText(const Console& console, Stream stream, std::string_view tex
     if (handle != INVALID_HANDLE_VALUE) {
         WriteToConsole(stream, handle, wide);
     } else {
-        // In the ANSI code page, as the narrow argument vector had them; a
-        // character the page lacks becomes what WideCharToMultiByte makes of it.
+        // In the ANSI code page, the one a pipe's reader expects; a character
+        // the page lacks becomes '?'.
         WriteRawBytes(stream, BytesFrom(wide, CP_ACP));
     }
 }
 
-bool FinishStandardOutput() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+bool FinishStandardOutput() { return std::fflush(stdout) == 0 && !std::ferror(stdout) && !consoleOutputLost; }
 
 void UseBinaryStandardOutput() {
     std::fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);  // no LF to CR LF on the way out
 }
 
+bool testing::WaitsForKey(bool inputIsConsole, bool consoleHasWindow) { return inputIsConsole && consoleHasWindow; }
+
+bool testing::ClosesWithTheProgram(bool inputIsConsole, bool consoleHasWindow, DWORD attachedProcesses) {
+    return WaitsForKey(inputIsConsole, consoleHasWindow) && attachedProcesses == 1;
+}
+
+namespace {
+
+// _getch reads the console's own input, whatever stdin is: only a stdin that
+// is that console promises a key. A console without a window (a child
+// started with CREATE_NO_WINDOW by a build tool or a scheduler) has no one
+// to press it.
+bool KeyCanBeWaitedFor() {
+    DWORD mode = 0;
+    const bool inputIsConsole = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
+    return testing::WaitsForKey(inputIsConsole, GetConsoleWindow() != nullptr);
+}
+
+}  // namespace
+
 void WaitForKey() {
     std::fflush(stdout);
+    if (!KeyCanBeWaitedFor()) return;
+    // A key typed ahead, before the message was shown, must not end the wait.
+    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
     _getch();
 }
 
 bool ConsoleClosesWithTheProgram() {
-    // Stdin must be that console, or there is no key to wait for.
-    DWORD mode = 0;
-    if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) == FALSE) return false;
     // A window opened for this process alone, as when a file is dropped on
     // the program: a shell or a build tool would be attached too.
     DWORD processes[2];
-    return GetConsoleProcessList(processes, 2) == 1;
+    const DWORD attached = GetConsoleProcessList(processes, 2);
+    DWORD mode = 0;
+    return testing::ClosesWithTheProgram(GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE,
+                                         GetConsoleWindow() != nullptr, attached);
 }
 
 }  // namespace strtbl::platform

@@ -297,12 +297,34 @@ TEST_F(PosixPlatform, NewFilesGetThePlainCreatePermissionsAndNeverReuseAName) {
 
     EXPECT_TRUE(fileSystem.Write(nullptr, file, "ab", 2));
     EXPECT_TRUE(fileSystem.Close(nullptr, file));
-    ASSERT_TRUE(fileSystem.Replace(nullptr, file, target));
+    ASSERT_EQ(fileSystem.Replace(nullptr, file, target), platform::ReplaceResult::Replaced);
     struct stat status;
     ASSERT_EQ(::stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0644u);
     EXPECT_EQ(status.st_size, 2);
     EXPECT_NE(::access(temporary.c_str(), F_OK), 0) << "the temporary name is gone";
+}
+
+TEST_F(PosixPlatform, AFileTheUserMayNotWriteIsNeverReplaced) {
+    // Root may write any file, as an open for writing would.
+    const bool root = ::geteuid() == 0;
+    const std::string writable = PathOf("writable.DAT");
+    const std::string readOnly = PathOf("read-only.DAT");
+    MakeFile(writable, "w");
+    MakeFile(readOnly, "r");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    struct Case { const char* name; std::string path; bool mayReplace; };
+    const Case cases[] = {
+        {"no file there", PathOf("none.DAT"), true},
+        {"a writable file", writable, true},
+        {"a read-only file", readOnly, root},
+        {"a missing directory: left to the create", PathOf("missing/t.DAT"), true},
+    };
+    const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fileSystem.MayReplace(nullptr, c.path), c.mayReplace);
+    }
 }
 
 TEST(PosixDecisions, ATerminalsCodesetChoosesHowTextsReachIt) {

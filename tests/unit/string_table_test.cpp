@@ -42,7 +42,10 @@ TEST(EncodeRecordLength, MostSignificantByteFirst) {
 }
 
 // An in-memory file system that fails at one chosen step.
-enum class Step { None, Create, FirstWrite, ThirdWrite, Close, Replace };
+// ReadOnly: the output is a file the user may not write. Replace refuses
+// (a folder at the output path); InUse: another program held a file for as
+// long as the replacement retried.
+enum class Step { None, ReadOnly, Create, FirstWrite, ThirdWrite, Close, Replace, InUse };
 
 struct FakeDisk {
     Step failAt = Step::None;
@@ -91,12 +94,18 @@ platform::OutputFileSystem FileSystemOf(FakeDisk& fake) {
                 disk.closed = true;
                 return disk.failAt != Step::Close;
             },
+            [](void* context, const std::string&) {
+                return static_cast<FakeDisk*>(context)->failAt != Step::ReadOnly;
+            },
             [](void* context, const platform::PendingFile& file, const std::string&) {
                 FakeDisk& disk = *static_cast<FakeDisk*>(context);
-                if (disk.failAt == Step::Replace || file.temporaryPath != disk.pendingPath) return false;
+                if (disk.failAt == Step::InUse) return platform::ReplaceResult::StillInUse;
+                if (disk.failAt == Step::Replace || file.temporaryPath != disk.pendingPath) {
+                    return platform::ReplaceResult::Refused;
+                }
                 disk.finalContents = disk.pending;
                 disk.pendingExists = false;
-                return true;
+                return platform::ReplaceResult::Replaced;
             },
             [](void* context, platform::PendingFile& file) {
                 FakeDisk& disk = *static_cast<FakeDisk*>(context);
@@ -160,22 +169,26 @@ TEST(WriteStringTable, EightEmptyValuesGiveThirtyTwoZeroBytes) {
 TEST(WriteStringTable, AnyFailureLeavesTheOldOutputAndNoTemporaryFile) {
     struct Case { const char* name; Step failAt; WriteResult expected; };
     const std::vector<Case> cases = {
+        {"read-only output", Step::ReadOnly, WriteResult::NotOpened},
         {"create", Step::Create, WriteResult::NotOpened},
         {"first write", Step::FirstWrite, WriteResult::NotWritten},
         {"later write", Step::ThirdWrite, WriteResult::NotWritten},
         {"close", Step::Close, WriteResult::NotWritten},
         {"replace", Step::Replace, WriteResult::NotOpened},
+        {"files held by another program", Step::InUse, WriteResult::NotWritten},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeDisk fake;
         fake.failAt = c.failAt;
-            EXPECT_EQ(WriteStringTable("out.DAT", PiecesOf(SampleValues()), FileSystemOf(fake)), c.expected);
+        EXPECT_EQ(WriteStringTable("out.DAT", PiecesOf(SampleValues()), FileSystemOf(fake)), c.expected);
         EXPECT_EQ(fake.finalContents, "old table");
         EXPECT_FALSE(fake.pendingExists);
         EXPECT_FALSE(fake.createdUnarmed) << "armed before the file could exist";
         EXPECT_EQ(fake.armedFor, "") << "disarmed once the file is gone";
-        if (c.failAt != Step::Create) {
+        if (c.failAt == Step::ReadOnly) {
+            EXPECT_TRUE(fake.triedNames.empty()) << "nothing is made for an output that may not be written";
+        } else if (c.failAt != Step::Create) {
             EXPECT_TRUE(fake.closed) << "the file must be closed";
         }
     }

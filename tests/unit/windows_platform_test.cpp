@@ -5,9 +5,12 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "fixed_texts.h"
 #include "output/output_path.h"
+#include "output/string_table.h"
 #include "platform/platform.h"
 #include "platform/windows_testing.h"
 #include "scan/entries.h"
@@ -80,7 +83,7 @@ TEST_F(WindowsPlatform, AReplacementTakesThePlaceOfAnExistingFile) {
     // Binary: an LF stays one byte.
     EXPECT_TRUE(fileSystem.Write(nullptr, file, "a\nb", 3));
     EXPECT_TRUE(fileSystem.Close(nullptr, file));
-    ASSERT_TRUE(fileSystem.Replace(nullptr, file, target));
+    ASSERT_EQ(fileSystem.Replace(nullptr, file, target), platform::ReplaceResult::Replaced);
     EXPECT_EQ(ReadBack(target), "a\nb");
     EXPECT_EQ(GetFileAttributesA(file.temporaryPath.c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -93,10 +96,82 @@ TEST_F(WindowsPlatform, ADirectoryAtTheOutputPathIsNotReplaced) {
     file.temporaryPath = PathOf("d.DAT.tmp");
     ASSERT_EQ(fileSystem.CreateNew(nullptr, file.temporaryPath, file), platform::CreateResult::Created);
     EXPECT_TRUE(fileSystem.Close(nullptr, file));
-    EXPECT_FALSE(fileSystem.Replace(nullptr, file, target));
+    // Refused at once: a folder denies access for good, not for now.
+    EXPECT_EQ(fileSystem.Replace(nullptr, file, target), platform::ReplaceResult::Refused);
     fileSystem.Discard(nullptr, file);
     EXPECT_EQ(GetFileAttributesA(file.temporaryPath.c_str()), INVALID_FILE_ATTRIBUTES);
     RemoveDirectoryA(target.c_str());
+}
+
+// Another program's handle on one of the files, as a reader that opened the
+// old table without delete sharing, or a scanner on the fresh file, keeps it.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path)
+        : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    ~HeldFile() { Release(); }
+    bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void Release() {
+        if (Held()) CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+TEST_F(WindowsPlatform, AReplacementWaitsForAFileThatAnotherProgramHoldsBriefly) {
+    const std::string target = PathOf("held.DAT");
+    const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
+    struct Case { const char* name; bool holdTheNewFile; };
+    const Case cases[] = {{"the old table, held without delete sharing", false},
+                          {"the new file, held by a scanner", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFile(target, "old");
+        platform::PendingFile file;
+        file.temporaryPath = PathOf("held.DAT.tmp");
+        ASSERT_EQ(fileSystem.CreateNew(nullptr, file.temporaryPath, file), platform::CreateResult::Created);
+        EXPECT_TRUE(fileSystem.Write(nullptr, file, "new", 3));
+        EXPECT_TRUE(fileSystem.Close(nullptr, file));
+        HeldFile held(c.holdTheNewFile ? file.temporaryPath : target);
+        ASSERT_TRUE(held.Held());
+        std::thread letGo([&] {
+            Sleep(300);
+            held.Release();
+        });
+        EXPECT_EQ(fileSystem.Replace(nullptr, file, target), platform::ReplaceResult::Replaced);
+        letGo.join();
+        EXPECT_EQ(ReadBack(target), "new");
+    }
+}
+
+TEST_F(WindowsPlatform, ATableHeldThroughoutIsAFailedWriteThatLeavesItAndNoTemporaryFile) {
+    const std::string target = PathOf("kept.DAT");
+    MakeFile(target, "old table");
+    {
+        HeldFile held(target);
+        ASSERT_TRUE(held.Held());
+        RecordPieces records;
+        records[0] = {"new"};
+        EXPECT_EQ(WriteStringTable(target, records), WriteResult::NotWritten);
+    }
+    EXPECT_EQ(ReadBack(target), "old table");
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((target + ".tmp-*").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "left: " << (search != INVALID_HANDLE_VALUE ? found.cFileName : "");
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+TEST_F(WindowsPlatform, AReadOnlyTableIsNeverReplaced) {
+    const std::string target = PathOf("read-only.DAT");
+    MakeFile(target, "old table");
+    ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    RecordPieces records;
+    records[0] = {"new"};
+    EXPECT_EQ(WriteStringTable(target, records), WriteResult::NotOpened);
+    EXPECT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(ReadBack(target), "old table");
 }
 
 TEST_F(WindowsPlatform, IsSameFileSeesOneFileUnderEverySpellingOfItsName) {
@@ -135,6 +210,199 @@ TEST_F(WindowsPlatform, TheConsoleHandlerRemovesAnArmedTemporaryTableEvenWhileIt
         EXPECT_TRUE(fileSystem.Close(nullptr, file));
         EXPECT_EQ(GetFileAttributesA(file.temporaryPath.c_str()) != INVALID_FILE_ATTRIBUTES, c.leftAfterwards);
         DeleteFileA(file.temporaryPath.c_str());
+    }
+}
+
+TEST(WindowsDecisions, OnlyTheReadOnlyAttributeOfAFileKeepsItFromBeingReplaced) {
+    struct Case { const char* name; DWORD attributes; bool mayReplace; };
+    const Case cases[] = {
+        {"no file", INVALID_FILE_ATTRIBUTES, true},
+        {"a plain file", FILE_ATTRIBUTE_ARCHIVE, true},
+        {"a read-only file", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, false},
+        {"a read-only folder: left to the rename", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::testing::MayReplaceFileWith(c.attributes), c.mayReplace);
+    }
+}
+
+TEST(WindowsDecisions, AFileInUseIsRetriedWithGrowingPausesForABoundedTime) {
+    constexpr DWORD kForever = 0xffffffff;  // in use on every attempt
+    struct Case {
+        const char* name;
+        std::vector<DWORD> errors;  // each attempt's result; the last one repeats
+        DWORD result;
+        std::size_t attempts;
+        DWORD slept;
+    };
+    const Case cases[] = {
+        {"succeeds at once", {ERROR_SUCCESS}, ERROR_SUCCESS, 1, 0},
+        {"held, then free", {ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED, ERROR_SUCCESS}, ERROR_SUCCESS, 3, 15},
+        {"another error is not retried", {ERROR_PATH_NOT_FOUND}, ERROR_PATH_NOT_FOUND, 1, 0},
+        {"held throughout", {kForever}, ERROR_SHARING_VIOLATION, 14, platform::testing::kInUseRetryMilliseconds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t attempts = 0;
+        DWORD slept = 0;
+        DWORD longest = 0;
+        const DWORD result = platform::testing::RetryWhileInUse(
+            [&] {
+                const DWORD error = c.errors[std::min(attempts++, c.errors.size() - 1)];
+                return error == kForever ? DWORD{ERROR_SHARING_VIOLATION} : error;
+            },
+            [&](DWORD pause) {
+                slept += pause;
+                longest = std::max(longest, pause);
+            });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(attempts, c.attempts);
+        EXPECT_EQ(slept, c.slept);
+        EXPECT_LE(longest, 250u);
+    }
+}
+
+platform::testing::FileIdentity Identity(std::uint64_t volume, std::initializer_list<unsigned char> id) {
+    platform::testing::FileIdentity identity;
+    identity.volume = volume;
+    std::copy(id.begin(), id.end(), identity.id.begin());
+    return identity;
+}
+
+FILE_ID_INFO ExtendedInfo(ULONGLONG volume, std::initializer_list<BYTE> id) {
+    FILE_ID_INFO info{};
+    info.VolumeSerialNumber = volume;
+    std::copy(id.begin(), id.end(), info.FileId.Identifier);
+    return info;
+}
+
+BY_HANDLE_FILE_INFORMATION BasicInfo(DWORD volume, DWORD high, DWORD low) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    info.dwVolumeSerialNumber = volume;
+    info.nFileIndexHigh = high;
+    info.nFileIndexLow = low;
+    return info;
+}
+
+TEST(WindowsDecisions, FileIdentityPrefersTheLongIdAndNeverTrustsZeros) {
+    using platform::testing::IdentityFrom;
+    const FILE_ID_INFO refs = ExtendedInfo(7, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    const FILE_ID_INFO zeros = ExtendedInfo(0, {});
+    const BY_HANDLE_FILE_INFORMATION basic = BasicInfo(7, 0x01020304, 0x05060708);
+    const BY_HANDLE_FILE_INFORMATION basicZeros = BasicInfo(0, 0, 0);
+    const BY_HANDLE_FILE_INFORMATION noShortId = BasicInfo(7, 0xffffffff, 0xffffffff);
+    struct Case { const char* name; platform::testing::FileIdentity got, expected; };
+    const Case cases[] = {
+        {"FileIdInfo first", IdentityFrom(&refs, &basic),
+         Identity(7, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})},
+        {"the index, least significant byte first, without FileIdInfo", IdentityFrom(nullptr, &basic),
+         Identity(7, {8, 7, 6, 5, 4, 3, 2, 1})},
+        {"the index when FileIdInfo has zeros", IdentityFrom(&zeros, &basic), Identity(7, {8, 7, 6, 5, 4, 3, 2, 1})},
+        {"zeros from both", IdentityFrom(&zeros, &basicZeros), Identity(0, {})},
+        {"ReFS's all-ones index", IdentityFrom(nullptr, &noShortId), Identity(0, {})},
+        {"neither query answered", IdentityFrom(nullptr, nullptr), Identity(0, {})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.got.volume, c.expected.volume);
+        EXPECT_EQ(c.got.id, c.expected.id);
+    }
+}
+
+TEST(WindowsDecisions, AnUnknownIdentityIsNeverTheSameFile) {
+    using platform::testing::SameFileIdentity;
+    const auto file = Identity(7, {1, 2, 3});
+    struct Case { const char* name; platform::testing::FileIdentity read, replaced; bool same; };
+    const Case cases[] = {
+        {"one file", file, file, true},
+        {"another id", file, Identity(7, {1, 2, 4}), false},
+        {"another volume", file, Identity(8, {1, 2, 3}), false},
+        {"both unknown: a drive that reports zeros", Identity(0, {}), Identity(0, {}), false},
+        {"a zero id on a known volume", Identity(7, {}), Identity(7, {}), false},
+        {"one unknown", file, Identity(0, {}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SameFileIdentity(c.read, c.replaced), c.same);
+    }
+}
+
+TEST(WindowsDecisions, ConsoleWritesGoInPiecesThatKeepCharactersWholeAndFailVisibly) {
+    using platform::testing::kConsolePieceUnits;
+    const std::size_t piece = kConsolePieceUnits;
+    std::wstring pairAtTheBoundary(2 * piece, L'x');
+    pairAtTheBoundary[piece - 1] = 0xd83d;  // U+1F600 as its two halves
+    pairAtTheBoundary[piece] = 0xde00;
+    struct Case {
+        const char* name;
+        std::wstring text;
+        DWORD takesAtMost;  // what each write takes of what it is given
+        int failingWrite;   // 0: none
+        bool written;
+        std::vector<DWORD> pieces;
+    };
+    const Case cases[] = {
+        {"a short text in one write", L"abc", 0xffffffff, 0, true, {3}},
+        {"a long argument", std::wstring(2 * piece + 100, L'a'), 0xffffffff, 0, true,
+         {DWORD(piece), DWORD(piece), 100}},
+        {"a surrogate pair is not parted", pairAtTheBoundary, 0xffffffff, 0, true,
+         {DWORD(piece - 1), DWORD(piece), 1}},
+        {"a short write goes on from where it ended", std::wstring(10, L'a'), 4, 0, true, {10, 6, 2}},
+        {"a failed write", std::wstring(2 * piece, L'a'), 0xffffffff, 2, false, {DWORD(piece), DWORD(piece)}},
+        {"a write that takes nothing", L"abc", 0, 0, false, {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<DWORD> pieces;
+        std::wstring shown;
+        const bool written = platform::testing::WriteConsoleInPieces(
+            c.text, [&](const wchar_t* units, DWORD count, DWORD& took) {
+                pieces.push_back(count);
+                if (static_cast<int>(pieces.size()) == c.failingWrite) return false;
+                took = std::min(count, c.takesAtMost);
+                shown.append(units, took);
+                return true;
+            });
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(pieces, c.pieces);
+        if (c.written) {
+            EXPECT_TRUE(shown == c.text);
+        }
+    }
+}
+
+TEST(WindowsDecisions, TheKeyWaitNeedsAConsoleInputAndAWindow) {
+    using platform::testing::ClosesWithTheProgram;
+    using platform::testing::WaitsForKey;
+    struct Case { const char* name; bool inputIsConsole, hasWindow; DWORD attached; bool waits, closes; };
+    const Case cases[] = {
+        {"a window opened for the program", true, true, 1, true, true},
+        {"a shell's console", true, true, 2, true, false},
+        {"input redirected from a file or NUL", false, true, 1, false, false},
+        {"a hidden console (CREATE_NO_WINDOW)", true, false, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WaitsForKey(c.inputIsConsole, c.hasWindow), c.waits);
+        EXPECT_EQ(ClosesWithTheProgram(c.inputIsConsole, c.hasWindow, c.attached), c.closes);
+    }
+}
+
+TEST(WindowsDecisions, SystemPathsAreAbsoluteAndPrefixedUnlessGivenSo) {
+    struct Case { const char* name; std::string path; std::wstring expected; };
+    const Case cases[] = {
+        {"a drive path", "C:\\d\\a.txt", L"\\\\?\\C:\\d\\a.txt"},
+        {"slashes and dot-dot", "C:/d/../e/a.txt", L"\\\\?\\C:\\e\\a.txt"},
+        {"a share", "\\\\server\\share\\a.txt", L"\\\\?\\UNC\\server\\share\\a.txt"},
+        {"a trailing dot, dropped as the shell would", "C:\\d\\name.", L"\\\\?\\C:\\d\\name"},
+        {"already prefixed: as given, trailing dot and blank kept", "\\\\?\\C:\\d\\name. ",
+         L"\\\\?\\C:\\d\\name. "},
+        {"UTF-8 to UTF-16", "C:\\\xe8\xa1\xa8.txt", L"\\\\?\\C:\\\x8868.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(platform::testing::SystemPath(c.path) == c.expected);
     }
 }
 

@@ -22,8 +22,10 @@ using RecordPieces = std::array<std::vector<std::string_view>, STRTBL_ENTRY_COUN
 
 enum class WriteResult {
     Written,     // the complete table stands at the output path
-    NotOpened,   // no temporary file could be made, or it could not replace the output path
-    NotWritten,  // a write, flush or close failed
+    NotOpened,   // the output may not be written, no temporary file could be made, or the
+                 // output path cannot take it
+    NotWritten,  // a write, flush or close failed, or another program held the files
+                 // for as long as the replacement retried
 };
 
 // Writes the eight records, in the records' order, to a new file beside

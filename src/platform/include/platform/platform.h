@@ -61,6 +61,12 @@ struct PendingFile {
 
 enum class CreateResult { Created, AlreadyExists, Failed };
 
+enum class ReplaceResult {
+    Replaced,
+    Refused,     // the final path cannot take the file (a directory stands there, say)
+    StillInUse,  // another program held a file throughout the bounded retries (Windows)
+};
+
 // The primitives the table writer needs, as a table of functions so that
 // tests can make any one of them fail; `context` as for InputFileSystem.
 struct OutputFileSystem {
@@ -79,9 +85,15 @@ struct OutputFileSystem {
     // is synced to stable storage: like a compiler's output, a table is
     // rebuilt after a power loss rather than made durable on every run.
     bool (*Close)(void* context, PendingFile& file);
-    // Atomically puts the temporary file in place of `finalPath`.
-    bool (*Replace)(void* context, const PendingFile& file, const std::string& finalPath);
-    // Deletes the temporary file; used after any failure.
+    // False when a file stands at `finalPath` that the user may not write
+    // (a read-only table, one a checkout keeps read-only until it is opened
+    // for edit): it is never replaced. True when nothing stands there.
+    bool (*MayReplace)(void* context, const std::string& finalPath);
+    // Atomically puts the temporary file in place of `finalPath`. Where
+    // another program may briefly hold either file (Windows), it retries
+    // for a bounded time.
+    ReplaceResult (*Replace)(void* context, const PendingFile& file, const std::string& finalPath);
+    // Deletes the temporary file; used after any failure. Retries like Replace.
     void (*Discard)(void* context, PendingFile& file);
     // From now on, until disarmed, an interruption of the program (Ctrl-C,
     // a kill other than SIGKILL, a closed console) deletes `path` before the
@@ -138,8 +150,8 @@ inline constexpr const char* kMessageCharsetVariable = "STRTBL_MESSAGE_CHARSET";
 inline constexpr std::string_view kMessageCharsetLocale = "locale";
 
 // Flushes standard output; false when anything written to it was lost
-// (a full disk, a closed descriptor), so that a tool whose output is its
-// product can fail.
+// (a full disk, a closed descriptor, a console write that failed), so that
+// a tool whose output is its product can fail.
 bool FinishStandardOutput();
 
 // Makes standard output carry bytes unchanged, for a tool whose output is
@@ -149,7 +161,10 @@ void UseBinaryStandardOutput();
 // Flushes standard output, then, where a console window would vanish with
 // the program and take its message along, waits for one key press without
 // echo and discards it. On POSIX it never waits: a terminal stays open after
-// the program ends. On Windows the key is read from the console (`_getch`).
+// the program ends. On Windows it waits only when standard input is a
+// console that has a window: redirected input or a hidden console (a build
+// tool's, a scheduler's) never waits, so a script never hangs. Keys typed
+// before the wait are discarded first; the key is read from the console.
 void WaitForKey();
 
 // True when the console closes as soon as the program ends, as a window

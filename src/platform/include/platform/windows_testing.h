@@ -3,10 +3,74 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
 namespace strtbl::platform::testing {
 
 // The console handler that removes an interrupted run's temporary table; it
 // returns FALSE, so that the default handler then ends the process.
 BOOL WINAPI RemoveTemporaryTable(DWORD event);
+
+// The form of a UTF-8 path that every wide call takes: absolute, with the
+// "\\?\" prefix that lifts the MAX_PATH limit. A path already in that form
+// is used as given, trailing dots and blanks included.
+std::wstring SystemPath(const std::string& path);
+
+// One file's identity: its volume and its 128-bit file id. All zeros is
+// unknown: some network and virtual drives report zeros for every file.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::array<unsigned char, 16> id{};
+};
+
+// The identity from what a handle's queries returned, null for a query that
+// failed: FileIdInfo's 128-bit id first, unique on every file system; the
+// 64-bit index (not unique on ReFS) when that is missing or unknown.
+FileIdentity IdentityFrom(const FILE_ID_INFO* extended, const BY_HANDLE_FILE_INFORMATION* basic);
+
+// Two known identities that are equal; an unknown one is never the same file.
+bool SameFileIdentity(const FileIdentity& read, const FileIdentity& replaced);
+
+// The read-only attribute on a file keeps it from being replaced. No file
+// (INVALID_FILE_ATTRIBUTES) is left to the steps that follow; on a folder
+// the attribute means something else.
+bool MayReplaceFileWith(DWORD attributes);
+
+// How long, in all, the pauses between attempts on a file that another
+// program holds add up to at most: an antivirus scanner or an indexer that
+// briefly holds a fresh file lets go well within it.
+inline constexpr DWORD kInUseRetryMilliseconds = 2000;
+
+// True for the errors that mean another program holds the file for now.
+bool IsInUse(DWORD error);
+
+// Calls `attempt` (ERROR_SUCCESS or its error) until it succeeds or fails for
+// another reason than IsInUse, sleeping with `sleep` between attempts, the
+// pauses doubling from 5 ms to at most 250 ms and kInUseRetryMilliseconds in
+// all. Returns the last attempt's result.
+DWORD RetryWhileInUse(const std::function<DWORD()>& attempt, const std::function<void(DWORD)>& sleep);
+
+// The largest piece handed to one WriteConsoleW: older Windows fails a write
+// of more than about 64 KB, which 8192 UTF-16 units stay well below.
+inline constexpr std::size_t kConsolePieceUnits = 8192;
+
+// Writes all of `text` through `write` (WriteConsoleW's shape: the units,
+// their count, the count it took), in pieces of at most kConsolePieceUnits
+// that never part a surrogate pair. False once a write fails or takes nothing.
+using ConsoleWrite = std::function<bool(const wchar_t* units, DWORD count, DWORD& written)>;
+bool WriteConsoleInPieces(std::wstring_view text, const ConsoleWrite& write);
+
+// The key wait: only when standard input is the console, and that console
+// has a window that someone can see.
+bool WaitsForKey(bool inputIsConsole, bool consoleHasWindow);
+
+// A console closes with the program when the key could be waited for and no
+// other process (a shell, a build tool) is attached to it.
+bool ClosesWithTheProgram(bool inputIsConsole, bool consoleHasWindow, DWORD attachedProcesses);
 
 }  // namespace strtbl::platform::testing
