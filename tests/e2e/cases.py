@@ -23,6 +23,12 @@ class Link:
 
 
 @dataclass(frozen=True)
+class ReadOnly:
+    """A file with no write permission for anyone (the read-only attribute on Windows)."""
+    contents: object  # bytes or a Fixture
+
+
+@dataclass(frozen=True)
 class Sparse:
     """A file of `size` bytes that takes no disk space but for `head` at its start, `tail`
     at its end and each (offset, bytes) of `pieces`; compared by size only."""
@@ -49,6 +55,9 @@ class Case:
     ignore_sigxfsz: bool = True     # with the limit: SIGXFSZ ignored, or left to kill
     leftover_prefix: bytes = None   # a file left by a killed run, allowed beside `after`
     writable: bool = True           # False: the case directory is read-only to the program
+    # POSIX: started as root, the run drops to an ordinary user (as for `writable`), for whom
+    # file permissions hold, in a case directory that user may write.
+    ordinary_user: bool = False
     stdout_to: str = "pipe"         # "pipe", "closed" (>&-) or "full" (>/dev/full)
     binary_stdout: bool = False     # the output is data: line ends are the same on every platform
     fifo_source: bytes = None       # the source arrives through a FIFO of this name
@@ -188,6 +197,10 @@ def convert_cases(platform):
         Case("output directory not writable", [b"source.txt"], files={b"source.txt": good},
              writable=False, stdout=with_path(NOT_OPENED, b"source.DAT"), status=1,
              platforms=("posix",)),
+        # A checkout may keep files read-only until they are opened for edit.
+        Case("a read-only table is kept", [b"source.txt"],
+             files={b"source.txt": good, b"source.DAT": ReadOnly(old_table)}, ordinary_user=True,
+             stdout=with_path(NOT_OPENED, b"source.DAT"), status=1),
         Case("source over 2,147,483,647 bytes", [b"big.txt"],
              files={b"big.txt": Sparse(2**31)}, stdout=with_path(NOT_READ, b"big.txt"), status=1,
              platforms=("posix",)),
@@ -214,6 +227,9 @@ def convert_cases(platform):
              stdout=with_path(NOT_OPENED, b"??/??.txt" if platform.name == "windows"
                               else "翻訳/ない.txt".encode()),
              status=1),
+        # Under code page 1252, A with a macron must not be printed as "A.txt", another file's name.
+        Case("a path the code page lacks gets question marks, never look-alikes", ["\u0100.txt".encode()],
+             locale="C.UTF-8", stdout=with_path(NOT_OPENED, b"?.txt"), status=1, platforms=("windows",)),
         Case("a relative path over 260 characters", [deep + b"/title.txt"],
              files=deep_tree({b"title.txt": good}),
              after=deep_tree({b"title.txt": good, b"title.DAT": good_table})),
@@ -249,6 +265,10 @@ def convert_cases(platform):
              screen="ファイルを開けませんでした missing.txt\n", locale="C.UTF-8", platforms=("windows",)),
         Case("console: a failure started from a shell does not wait", [b"missing.txt"],
              console="through cmd", status=1, screen="ファイルを開けませんでした missing.txt\n",
+             locale="C.UTF-8", platforms=("windows",)),
+        Case("console: the argument report with stdin from /dev/null ends without a key", [],
+             console="output only", status=1,
+             screen="引数が正しくありません\nargc:1\nargv:" + platform.argv0.decode("utf-8") + "\n",
              locale="C.UTF-8", platforms=("windows",)),
         Case("console: with stdin from /dev/null nothing waits", [b"missing.txt"],
              console="output only", status=1, screen="ファイルを開けませんでした missing.txt\n",

@@ -8,6 +8,7 @@ Each case gets a fresh directory; the program runs there, and the runner checks
 the exact stdout bytes, the exit status, and every file left in the directory.
 """
 import argparse
+import dataclasses
 import fcntl
 import os
 import pty
@@ -77,6 +78,10 @@ def populate(directory, files):
                 out.seek(value.size - len(value.tail))
                 out.write(value.tail)
                 out.truncate(value.size)
+        elif isinstance(value, case_table.ReadOnly):
+            with open(path, "wb") as out:
+                out.write(contents(value.contents))
+            os.chmod(path, 0o444)
         else:
             with open(path, "wb") as out:
                 out.write(contents(value))
@@ -100,7 +105,8 @@ def snapshot(directory):
                 found[relative] = case_table.Sparse(os.lstat(path).st_size)
             else:
                 with open(path, "rb") as existing:
-                    found[relative] = existing.read()
+                    data = existing.read()
+                found[relative] = case_table.ReadOnly(data) if mode & 0o222 == 0 else data
     return found
 
 
@@ -114,6 +120,8 @@ def describe(entries):
             return f"<link to {value.target!r}>"
         if isinstance(value, case_table.Sparse):
             return f"<{value.size} bytes>"
+        if isinstance(value, case_table.ReadOnly):
+            return f"<read-only> {one(value.contents)}"
         return repr(value if len(value) <= 80 else value[:80] + b"...")
     return "\n".join(f"    {name!r}: {one(value)}" for name, value in sorted(entries.items()))
 
@@ -128,7 +136,7 @@ def prepare_child(case):
             signal.signal(signal.SIGXFSZ,
                           signal.SIG_IGN if case.ignore_sigxfsz else signal.SIG_DFL)
             resource.setrlimit(resource.RLIMIT_FSIZE, (case.file_size_limit,) * 2)
-        if not case.writable and os.geteuid() == 0:
+        if as_ordinary_user(case):
             # root writes anywhere: drop to an ordinary user for the run.
             os.setgroups([])
             os.setgid(NOBODY)
@@ -172,6 +180,8 @@ def run_plain(command, case, directory, environment, peak_helper=None):
         stdin = pipe_read
     if not case.writable:
         os.chmod(directory, 0o555)
+    elif as_ordinary_user(case):
+        os.chmod(directory, 0o777)  # only the files' own permissions stand in the way
     timed_out = threading.Event()
     try:
         process = subprocess.Popen(command, cwd=directory, stdin=stdin, stdout=subprocess.PIPE,
@@ -379,7 +389,7 @@ def run_concurrently(command, case, directory, environment):
 
 def as_ordinary_user(case):
     """True when the case must drop from root to an ordinary user to be real."""
-    return not case.writable and os.geteuid() == 0
+    return (not case.writable or case.ordinary_user) and os.geteuid() == 0
 
 
 def place_for_ordinary_user(command):
@@ -396,6 +406,9 @@ def place_for_ordinary_user(command):
 
 
 def run_case(command, platform, case, work_dir, locale_dir, peak_helper=None):
+    if platform.name == "windows":
+        # wine's prefix belongs to the user who made it; its read-only attribute holds for root.
+        case = dataclasses.replace(case, ordinary_user=False)
     place = None
     if as_ordinary_user(case):
         place, command = place_for_ordinary_user(command)

@@ -406,6 +406,23 @@ TEST(WindowsDecisions, SystemPathsAreAbsoluteAndPrefixedUnlessGivenSo) {
     }
 }
 
+TEST(WindowsArguments, ComeFromTheWideCommandLineAloneWhateverTheNarrowArgvSays) {
+    // The narrow argv, parsed from the command line in the ANSI code page,
+    // may count the arguments differently: it is never used, not even then.
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    ASSERT_NE(wide, nullptr);
+    LocalFree(wide);
+    char narrow[] = "narrow";
+    std::vector<char*> argv(static_cast<std::size_t>(count) + 1, narrow);
+    argv.push_back(nullptr);
+    const std::vector<std::string> arguments = platform::ProgramArguments(count + 1, argv.data());
+    EXPECT_EQ(arguments.size(), static_cast<std::size_t>(count));
+    for (const std::string& argument : arguments) EXPECT_NE(argument, "narrow");
+    ASSERT_FALSE(arguments.empty());
+    EXPECT_NE(arguments[0].find("strtbl_unit_tests"), std::string::npos) << arguments[0];
+}
+
 TEST(WindowsPathRules, HostRulesReadUtf8Paths) {
     // Paths are UTF-8 inside the program: no byte of a character is ever a
     // separator, so no lead-byte rule is needed, whatever the code page.
