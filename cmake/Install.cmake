@@ -107,10 +107,15 @@ set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME strtbl-${PROJECT_VERSION})
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/__pycache__/" "\\\\.pyc$")
 if(WIN32)
-  # One ZIP that unpacks into one folder, strtbl-VERSION-win32/: bin/ with
-  # the programs, include/ and lib/ for MinGW users, LICENSE and README.txt.
+  # One ZIP of each size that unpacks into one folder, strtbl-VERSION-win32/
+  # or -win64/: bin/ with the programs, include/ and lib/ for MinGW users,
+  # LICENSE and README.txt.
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_SYSTEM_NAME win32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_SYSTEM_NAME win64)
+  else()
+    set(CPACK_SYSTEM_NAME win32)
+  endif()
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
       "Converts a source text of eight quoted entries into a binary string table")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)

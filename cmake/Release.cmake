@@ -1,4 +1,4 @@
-# The release: the .deb files, the Windows ZIP where the MinGW toolchain is present, the source
+# The release: the .deb files, the Windows ZIPs where the MinGW toolchains are present, the source
 # archive and SHA256SUMS, in one folder. Run by the `release` target: cmake -P with SOURCE_DIR,
 # BINARY_DIR and OUTPUT_DIR set.
 foreach(variable SOURCE_DIR BINARY_DIR OUTPUT_DIR)
@@ -23,20 +23,22 @@ run(${CMAKE_CPACK_COMMAND} --config ${BINARY_DIR}/CPackConfig.cmake -B ${staging
 run(${CMAKE_CPACK_COMMAND} --config ${BINARY_DIR}/CPackSourceConfig.cmake -B ${staging}/source)
 file(GLOB packages ${staging}/deb/*.deb ${staging}/source/*.tar.gz)
 
-# The Windows programs, cross-built from the same sources in a tree of their own.
-find_program(mingw i686-w64-mingw32-g++-posix)
-if(mingw)
-  set(windows ${BINARY_DIR}/release-windows)
+# The Windows programs of each size, cross-built from the same sources in trees of their own.
+foreach(processor i686 x86_64)
+  find_program(mingw_${processor} ${processor}-w64-mingw32-g++-posix)
+  if(NOT mingw_${processor})
+    message(STATUS "no ${processor} MinGW-w64 toolchain: the release has no ZIP of those programs")
+    continue()
+  endif()
+  set(windows ${BINARY_DIR}/release-windows-${processor})
   run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${windows}
-      -DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/i686-w64-mingw32.cmake
+      -DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/mingw-w64.cmake -DSTRTBL_WINDOWS_PROCESSOR=${processor}
       -DCMAKE_BUILD_TYPE=Release -DSTRTBL_TESTS=OFF)
   run(${CMAKE_COMMAND} --build ${windows})
-  run(${CMAKE_CPACK_COMMAND} --config ${windows}/CPackConfig.cmake -B ${staging}/zip)
-  file(GLOB zips ${staging}/zip/*.zip)
+  run(${CMAKE_CPACK_COMMAND} --config ${windows}/CPackConfig.cmake -B ${staging}/zip-${processor})
+  file(GLOB zips ${staging}/zip-${processor}/*.zip)
   list(APPEND packages ${zips})
-else()
-  message(STATUS "no MinGW-w64 toolchain: the release has no Windows ZIP")
-endif()
+endforeach()
 
 set(sums "")
 list(SORT packages)

@@ -337,8 +337,17 @@ bool testing::SameFileIdentity(const FileIdentity& read, const FileIdentity& rep
     return IsKnown(read) && IsKnown(replaced) && read.volume == replaced.volume && read.id == replaced.id;
 }
 
+bool testing::SameSpelling(const std::wstring& readPath, const std::wstring& replacedPath) {
+    return CompareStringOrdinal(readPath.c_str(), -1, replacedPath.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
 bool IsSameFile(const std::string& readPath, const std::string& replacedPath) {
-    return testing::SameFileIdentity(IdentityOf(readPath, false), IdentityOf(replacedPath, true));
+    const testing::FileIdentity read = IdentityOf(readPath, false);
+    const testing::FileIdentity replaced = IdentityOf(replacedPath, true);
+    if (IsKnown(read) && IsKnown(replaced)) return testing::SameFileIdentity(read, replaced);
+    // A drive without identities: a source that names its own table still
+    // survives, though another spelling of it (a link, say) goes unseen.
+    return testing::SameSpelling(SystemPath(readPath), SystemPath(replacedPath));
 }
 
 // Runs on its own thread when the console sends Ctrl-C, Ctrl-Break or the

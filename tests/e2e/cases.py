@@ -126,7 +126,7 @@ def convert_cases(platform):
 
         # ---- Options, only as the one argument ----
         Case("--help", [b"--help"], stdout=contents_of("help.txt")),
-        Case("--version", [b"--version"], stdout=b"strtbl 1.2.0\n"),
+        Case("--version", [b"--version"], stdout=b"strtbl 1.3.0\n"),
         Case("--help to a full stdout", [b"--help"], stdout_to="full", status=1,
              platforms=("posix",)),
         Case("--version with another argument is a wrong count", [b"--version", b"x"],
@@ -380,7 +380,7 @@ def dump_cases(platform):
 
         # ---- Options, only as the one argument ----
         Case("--help", [b"--help"], stdout=contents_of("dump_help.txt")),
-        Case("--version", [b"--version"], stdout=b"strtbl-dump 1.2.0\n"),
+        Case("--version", [b"--version"], stdout=b"strtbl-dump 1.3.0\n"),
         Case("--help to a full stdout", [b"--help"], stdout_to="full", status=1,
              platforms=("posix",)),
 

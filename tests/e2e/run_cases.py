@@ -322,14 +322,23 @@ def run_with_console(command, case, directory, environment):
                 output.extend(chunk)
         return False
 
-    def exited():
-        done, status = os.waitpid(pid, os.WNOHANG)
-        return os.waitstatus_to_exitcode(status) if done else None
+    finished = []
 
-    # Two quiet seconds after its output: the program has said all it will.
+    def exited():
+        """The exit status once the program has ended; reaps it the first time."""
+        if not finished:
+            done, status = os.waitpid(pid, os.WNOHANG)
+            if done:
+                finished.append(os.waitstatus_to_exitcode(status))
+        return finished[0] if finished else None
+
+    # Two quiet seconds after its first output, or its end: the program has said all it will.
+    # wine may take seconds to start it, so silence before the first output proves nothing.
     closed = False
-    shown = -1
     deadline = time.monotonic() + HANG_GUARD_SECONDS
+    while not closed and not output and exited() is None and time.monotonic() < deadline:
+        closed = read_for(0.2)
+    shown = -1
     while not closed and len(output) != shown and time.monotonic() < deadline:
         shown = len(output)
         closed = read_for(2)

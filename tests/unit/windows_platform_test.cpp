@@ -328,6 +328,20 @@ TEST(WindowsDecisions, AnUnknownIdentityIsNeverTheSameFile) {
     }
 }
 
+TEST(WindowsDecisions, WithoutIdentitiesOnlyTheSpellingOfTheNamesIsCompared) {
+    struct Case { const char* name; std::wstring read, replaced; bool same; };
+    const Case cases[] = {
+        {"one name", L"\\\\?\\C:\\d\\a.DAT", L"\\\\?\\C:\\d\\a.DAT", true},
+        {"another case", L"\\\\?\\C:\\d\\a.DAT", L"\\\\?\\c:\\D\\A.dat", true},
+        {"another name", L"\\\\?\\C:\\d\\a.DAT", L"\\\\?\\C:\\d\\b.DAT", false},
+        {"another folder", L"\\\\?\\C:\\d\\a.DAT", L"\\\\?\\C:\\e\\a.DAT", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::testing::SameSpelling(c.read, c.replaced), c.same);
+    }
+}
+
 TEST(WindowsDecisions, ConsoleWritesGoInPiecesThatKeepCharactersWholeAndFailVisibly) {
     using platform::testing::kConsolePieceUnits;
     const std::size_t piece = kConsolePieceUnits;

@@ -36,6 +36,10 @@ FileIdentity IdentityFrom(const FILE_ID_INFO* extended, const BY_HANDLE_FILE_INF
 // Two known identities that are equal; an unknown one is never the same file.
 bool SameFileIdentity(const FileIdentity& read, const FileIdentity& replaced);
 
+// Where a drive gives no identity, two system paths name one file when they
+// are spelled alike but for case, as the file system compares names.
+bool SameSpelling(const std::wstring& readPath, const std::wstring& replacedPath);
+
 // The read-only attribute on a file keeps it from being replaced. No file
 // (INVALID_FILE_ATTRIBUTES) is left to the steps that follow; on a folder
 // the attribute means something else.
