@@ -1,0 +1,335 @@
+// The browser page's binding: the programs' scanner, writer, table parser, layout and texts, called from script.
+//
+// One page, one task at a time: the state below is the task's. The script
+// hands bytes over through one buffer (`strtbl_web_buffer`) and reads each
+// answer from the result (`strtbl_web_result`, `strtbl_web_result_size`):
+// a table, a source text, a value, or a message's Shift_JIS bytes.
+#include <emscripten/emscripten.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "dump/source_layout.h"
+#include "input/read_in_chunks.h"
+#include "output/output_path.h"
+#include "output/string_table.h"
+#include "platform/path_rules.h"
+#include "platform/platform.h"
+#include "run/conversion.h"
+#include "scan/entries.h"
+#include "scan/key_finder.h"
+#include "texts/messages.h"
+
+namespace strtbl::web {
+namespace {
+
+// What a task ended with, for the page's own words beside the program's text.
+enum Outcome : int {
+    kDone = 0,
+    kKeyMissing = 1,
+    kNoQuoteAfterKey = 2,
+    kMatchingQuoteMissing = 3,
+    kNotRead = 4,      // a source over the size strtbl reads
+    kNotWritten = 5,   // no memory for the table
+    kMalformedTable = 10,
+    kQuoteInValue = 11,
+    kCrLfInValue = 12,
+    kKeysInEachOther = 13,
+    kMessage2InMessage1 = 14,
+    kNotReproducible = 15,
+};
+
+std::string buffer;
+std::string result;
+std::unique_ptr<EntryScanner> scanner;
+std::int64_t fed = 0;
+ScanOutcome fault;
+EntryValues values;
+
+// The message as the program prints it: the fixed text, the argument where
+// its placeholder stands.
+void SetMessage(std::string_view text, std::string_view argument) {
+    const std::size_t placeholder = text.find('%');
+    if (placeholder == std::string_view::npos) {
+        result.assign(text);
+        return;
+    }
+    result.assign(text.substr(0, placeholder));
+    result.append(argument);
+    result.append(text.substr(placeholder + 2));
+}
+
+// The table writer with memory for a disk: the same records, byte for byte,
+// that the program puts in its file.
+platform::OutputFileSystem MemoryOutput(std::string& table) {
+    return {&table,
+            [](void*) { return std::string("page"); },
+            [](void*, const std::string&, platform::PendingFile& file) {
+                file.descriptor = 0;
+                return platform::CreateResult::Created;
+            },
+            [](void* context, platform::PendingFile&, const char* bytes, std::size_t count) {
+                static_cast<std::string*>(context)->append(bytes, count);
+                return true;
+            },
+            [](void*, platform::PendingFile& file) {
+                file.descriptor = -1;
+                return true;
+            },
+            [](void*, const std::string&) { return true; },
+            [](void*, const platform::PendingFile&, const std::string&) { return platform::ReplaceResult::Replaced; },
+            [](void* context, platform::PendingFile&) { static_cast<std::string*>(context)->clear(); },
+            [](void*, const std::string&) {},
+            [](void*) {}};
+}
+
+int WriteTable(const RecordPieces& records) {
+    std::string table;
+    if (WriteStringTable("page.DAT", records, MemoryOutput(table)) != WriteResult::Written) {
+        SetMessage(kNotWrittenMessage, "");
+        return kNotWritten;
+    }
+    result.swap(table);
+    return kDone;
+}
+
+int OutcomeOf(ScanFault scanFault) {
+    switch (scanFault) {
+        case ScanFault::None: return kDone;
+        case ScanFault::KeyMissing: return kKeyMissing;
+        case ScanFault::NoQuoteAfterKey: return kNoQuoteAfterKey;
+        case ScanFault::MatchingQuoteMissing: return kMatchingQuoteMissing;
+    }
+    return kMatchingQuoteMissing;
+}
+
+// Where the fault of a failed conversion lies, found in a second pass over
+// the text with the same key finder: the key without a quote, or the opening
+// quote without its partner. The scanner keeps no positions, so that its
+// pass stays as lean as the program's.
+class FaultLocator {
+public:
+    FaultLocator() { keys_.Want((1u << kEntryCount) - 1); }
+
+    void Feed(std::string_view chunk) {
+        keys_.BeginChunk(chunk);
+        for (std::size_t from = 0; from < chunk.size();) {
+            const FoundKey found = keys_.Find(from, chunk.size());
+            if (!found.Found()) break;
+            // `end` is the key's last byte.
+            KeyFound(found.key, base_ + static_cast<std::int64_t>(found.end + 1) -
+                                    static_cast<std::int64_t>(EntryKeys[found.key].size()));
+            from = found.end + 1;
+        }
+        keys_.EndChunk();
+        for (std::size_t at = chunk.find('"'); at != std::string_view::npos; at = chunk.find('"', at + 1)) {
+            QuoteFound(base_ + static_cast<std::int64_t>(at));
+        }
+        base_ += static_cast<std::int64_t>(chunk.size());
+    }
+
+    // The byte offset of the fault's place; -1 when it has none (a missing key).
+    std::int64_t Offset(const ScanOutcome& outcome) const {
+        switch (outcome.fault) {
+            case ScanFault::None:
+            case ScanFault::KeyMissing: return -1;
+            case ScanFault::NoQuoteAfterKey: return keyStart_[outcome.keyIndex];
+            case ScanFault::MatchingQuoteMissing: break;
+        }
+        // Message1 is reported first when its closing quote does not come
+        // before the next "Message2"; otherwise the open value's quote is the
+        // text's last one, for any later quote would have closed it.
+        const bool message1Open = message1Open_ >= 0 && message2After_ >= 0 &&
+                                  (message1Close_ < 0 || message1Close_ > message2After_);
+        return message1Open ? message1Open_ : lastQuote_;
+    }
+
+private:
+    void KeyFound(std::size_t key, std::int64_t start) {
+        const std::int64_t message1 = keyStart_[kMessage1Key];
+        if (key == kMessage2Key && message1 >= 0 && start > message1 && message2After_ < 0) message2After_ = start;
+        if (keyStart_[key] < 0) keyStart_[key] = start;
+        std::uint32_t wanted = 0;
+        for (std::size_t other = 0; other < kEntryCount; ++other) {
+            if (keyStart_[other] < 0) wanted |= 1u << other;
+        }
+        // "Message2" stays wanted until one follows "Message1".
+        if (message2After_ < 0) wanted |= 1u << kMessage2Key;
+        keys_.Want(wanted);
+    }
+
+    void QuoteFound(std::int64_t at) {
+        lastQuote_ = at;
+        const std::int64_t message1 = keyStart_[kMessage1Key];
+        if (message1 < 0 || at < message1) return;
+        if (message1Open_ < 0) {
+            message1Open_ = at;
+        } else if (message1Close_ < 0) {
+            message1Close_ = at;
+        }
+    }
+
+    KeyStream<EntryKeyList> keys_;
+    std::int64_t base_ = 0;
+    std::array<std::int64_t, kEntryCount> keyStart_ = [] {
+        std::array<std::int64_t, kEntryCount> none{};
+        none.fill(-1);
+        return none;
+    }();
+    std::int64_t message2After_ = -1;
+    std::int64_t message1Open_ = -1;
+    std::int64_t message1Close_ = -1;
+    std::int64_t lastQuote_ = -1;
+};
+
+std::unique_ptr<FaultLocator> locator;
+
+std::string_view Bytes(std::size_t count) { return std::string_view(buffer.data(), count); }
+
+}  // namespace
+}  // namespace strtbl::web
+
+using namespace strtbl;
+using namespace strtbl::web;
+
+extern "C" {
+
+// Room for `capacity` bytes from the script; null without the memory.
+EMSCRIPTEN_KEEPALIVE char* strtbl_web_buffer(std::size_t capacity) {
+    try {
+        if (buffer.size() < capacity) buffer.resize(capacity);
+        return buffer.data();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE const char* strtbl_web_result() { return result.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t strtbl_web_result_size() { return result.size(); }
+
+// The name of the table for a source named by the buffer's `count` bytes
+// (UTF-8, no folder): the same stem, ".DAT".
+EMSCRIPTEN_KEEPALIVE void strtbl_web_table_name(std::size_t count) {
+    result = MakeOutputPath(std::string(Bytes(count)), PosixPathRules());
+}
+
+// A conversion: begin with the source's size, feed its chunks, finish.
+// kNotRead (and the message, naming the buffer's `nameBytes`) for a source
+// larger than strtbl reads.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_convert_begin(double sourceBytes, std::size_t nameBytes) {
+    scanner.reset();
+    fed = 0;
+    fault = {};
+    if (sourceBytes > static_cast<double>(kMaxSourceBytes)) {
+        SetMessage(kNotReadMessage, Bytes(nameBytes));
+        return kNotRead;
+    }
+    try {
+        scanner = std::make_unique<EntryScanner>();
+    } catch (const std::bad_alloc&) {
+        SetMessage(kNotReadMessage, Bytes(nameBytes));
+        return kNotRead;
+    }
+    return kDone;
+}
+
+// 1 once the outcome is settled (the rest of the source cannot change it),
+// 0 to go on, -1 when memory ran out.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_convert_feed(std::size_t count) {
+    try {
+        scanner->Feed(Bytes(count));
+        fed += static_cast<std::int64_t>(count);
+        return scanner->Settled() ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
+// The table as the result, or the scan's message; the outcome.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_convert_finish() {
+    try {
+        ScannedValues scanned;
+        fault = scanner->Finish(scanned);
+        if (!fault.Succeeded()) {
+            scanner.reset();
+            SetMessage(ScanFaultMessage(fault), "");
+            return OutcomeOf(fault.fault);
+        }
+        const RecordPieces records = PiecesOf(scanned);
+        // The values stay for the page to show and edit.
+        for (std::size_t key = 0; key < kEntryCount; ++key) values[key] = scanned[key].ToString();
+        scanner.reset();
+        return WriteTable(records);
+    } catch (const std::bad_alloc&) {
+        scanner.reset();
+        SetMessage(kNotWrittenMessage, "");
+        return kNotWritten;
+    }
+}
+
+// The key of the last fault, for the page's words: an index in table order.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_fault_key() { return static_cast<int>(fault.keyIndex); }
+
+// Locating the last fault: feed the source again, then ask for the offset.
+EMSCRIPTEN_KEEPALIVE void strtbl_web_locate_begin() { locator = std::make_unique<FaultLocator>(); }
+EMSCRIPTEN_KEEPALIVE void strtbl_web_locate_feed(std::size_t count) { locator->Feed(Bytes(count)); }
+EMSCRIPTEN_KEEPALIVE double strtbl_web_locate_offset() {
+    const double offset = static_cast<double>(locator->Offset(fault));
+    locator.reset();
+    return offset;
+}
+
+// A whole table in the buffer: its eight values kept, or kMalformedTable
+// with strtbl-dump's message naming `nameBytes` of the buffer after it.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_inspect(std::size_t count, std::size_t nameBytes) {
+    const std::string_view table = Bytes(count);
+    EntryValues parsed;
+    if (!ParseStringTable(table, parsed)) {
+        SetMessage(kMalformedTableMessage, std::string_view(buffer.data() + count, nameBytes));
+        return kMalformedTable;
+    }
+    values = std::move(parsed);
+    return kDone;
+}
+
+// One value of the table in hand, as the result.
+EMSCRIPTEN_KEEPALIVE void strtbl_web_value(int key) { result = values[static_cast<std::size_t>(key)]; }
+
+// Replaces one value with the buffer's `count` bytes.
+EMSCRIPTEN_KEEPALIVE void strtbl_web_set_value(int key, std::size_t count) {
+    values[static_cast<std::size_t>(key)].assign(Bytes(count));
+}
+
+// The table of the values in hand, as the result.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_make_table() { return WriteTable(PiecesOf(values)); }
+
+// The source text strtbl-dump prints for the values in hand, or its refusal
+// naming the buffer's `nameBytes`.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_make_source(std::size_t nameBytes) {
+    const std::string name(Bytes(nameBytes));
+    std::string source;
+    LayoutResult made = LayoutResult::NotReproduced;
+    try {
+        made = MakeSourceForTable(values, source);
+    } catch (const std::bad_alloc&) {
+    }
+    switch (made) {
+        case LayoutResult::Made: result.swap(source); return kDone;
+        case LayoutResult::QuoteInValue: SetMessage(kQuoteInValueMessage, name); return kQuoteInValue;
+        case LayoutResult::CrLfInValue: SetMessage(kCrLfInValueMessage, name); return kCrLfInValue;
+        case LayoutResult::KeysInEachOther: SetMessage(kKeysInEachOtherMessage, name); return kKeysInEachOther;
+        case LayoutResult::Message2InMessage1:
+            SetMessage(kMessage2InMessage1Message, name);
+            return kMessage2InMessage1;
+        case LayoutResult::NotReproduced: break;
+    }
+    SetMessage(kNotReproducibleMessage, name);
+    return kNotReproducible;
+}
+
+}  // extern "C"

@@ -1,0 +1,411 @@
+#!/usr/bin/python3
+"""The page in a real browser: the end-to-end table's conversion cases, the dump's cases and edits,
+an offline load from file:// with no request, and a 64 MiB source in bounded memory.
+
+Run with Debian's python3, which has python3-selenium; chromium runs headless.
+"""
+import argparse
+import json
+import os
+import shutil
+import struct
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+import cases as case_table  # noqa: E402
+from messages import (CRLF_IN_VALUE, KEYS_IN_EACH_OTHER, MALFORMED_TABLE, MATCHING_QUOTE_MISSING,  # noqa: E402
+                      MESSAGE2_IN_MESSAGE1, QUOTE_IN_VALUE, missing, no_quote)
+from run_cases import Platform, contents  # noqa: E402
+
+KEYS = [b"Message1", b"Message2"] + [b"Copyright%d" % n for n in range(1, 7)]
+SCAN_MESSAGES = {MATCHING_QUOTE_MISSING} | {missing(k.decode()) for k in KEYS} | {no_quote(k.decode()) for k in KEYS}
+# strtbl-dump's refusals of a table, which the page makes too.
+REFUSALS = [MALFORMED_TABLE, QUOTE_IN_VALUE, CRLF_IN_VALUE, KEYS_IN_EACH_OTHER, MESSAGE2_IN_MESSAGE1]
+WAIT_SECONDS = 120
+
+
+def table_of(values):
+    return b"".join(struct.pack(">I", len(value)) + value for value in values)
+
+
+def values_of(table):
+    values, offset = [], 0
+    for _ in KEYS:
+        (length,) = struct.unpack(">I", table[offset:offset + 4])
+        values.append(table[offset + 4:offset + 4 + length])
+        offset += 4 + length
+    assert offset == len(table), "bytes after the eighth record"
+    return values
+
+
+class Page:
+    """One browser on the page, with downloads into a folder of their own."""
+
+    def __init__(self, options):
+        self.page = os.path.abspath(options.page)
+        self.work = os.path.abspath(options.work_dir)
+        shutil.rmtree(self.work, ignore_errors=True)
+        self.downloads = os.path.join(self.work, "downloads")
+        self.files = os.path.join(self.work, "files")
+        os.makedirs(self.downloads)
+        os.makedirs(self.files)
+        self.profile = tempfile.mkdtemp(prefix="strtbl-page-")
+        browser = webdriver.ChromeOptions()
+        browser.binary_location = options.chromium
+        for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                         "--lang=" + options.language, "--user-data-dir=" + self.profile,
+                         "--window-size=1100,1300"):
+            browser.add_argument(argument)
+        browser.add_experimental_option("prefs", {"download.default_directory": self.downloads,
+                                                  "download.prompt_for_download": False,
+                                                  "intl.accept_languages": options.language})
+        browser.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+        self.driver = webdriver.Chrome(service=Service(options.chromedriver), options=browser)
+        self.driver.execute_cdp_cmd("Page.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": self.downloads})
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.count = 0
+
+    def close(self):
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def load(self):
+        started = time.monotonic()
+        self.driver.get("file://" + self.page)
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda driver: driver.execute_script("return document.body.dataset.ready"))
+        return time.monotonic() - started
+
+    def element(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def text(self, element_id):
+        return self.driver.execute_script(f"return document.getElementById('{element_id}').textContent")
+
+    def visible(self, element_id):
+        return not self.driver.execute_script(f"return document.getElementById('{element_id}').closest('[hidden]')")
+
+    def take(self, name, data=None, path=None):
+        """Hands a file to the page's input and waits until the page is done with it."""
+        if path is None:
+            self.count += 1
+            folder = os.path.join(self.files, str(self.count))
+            os.makedirs(folder)
+            path = os.path.join(folder, name)
+            with open(path, "wb") as out:
+                out.write(data)
+        self.driver.execute_script("document.body.dataset.state = ''")
+        self.element("file").send_keys(path)
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda driver: driver.execute_script("return document.body.dataset.state") == "done")
+
+    def download(self, link_id):
+        """Clicks a download link; the name it offers and the bytes that arrive."""
+        for name in os.listdir(self.downloads):
+            os.remove(os.path.join(self.downloads, name))
+        link = self.element(link_id)
+        offered = link.get_attribute("download")
+        link.click()
+        target = os.path.join(self.downloads, offered)
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda driver: os.path.exists(target) and not any(
+                name.endswith(".crdownload") for name in os.listdir(self.downloads)))
+        with open(target, "rb") as file:
+            return offered, file.read()
+
+    def message(self):
+        return self.text("message") if self.visible("failure") else None
+
+
+def message_text(program_bytes):
+    """A message as the page shows it: decoded, without the final line feed."""
+    return program_bytes.decode("cp932")[:-1]
+
+
+def conversion_cases():
+    """The table's cases that come down to one source's bytes: a table, or a scan's message."""
+    platform = Platform("posix", b"/", b"strtbl", b"\n", own_memory=False)
+    for case in case_table.convert_cases(platform):
+        if "posix" not in case.platforms or len(case.args) != 1:
+            continue
+        source = case.files.get(case.args[0])
+        if not isinstance(source, (bytes, case_table.Fixture)):
+            continue  # a directory, a link, a FIFO, a sparse giant: the file system's part
+        if case.status == 0 and case.after:
+            made = [name for name, value in case.after.items() if case.files.get(name) != value]
+            if len(made) == 1 and made[0].endswith(b".DAT"):
+                yield case, contents(source), ("table", contents(case.after[made[0]]))
+        elif case.status == 1 and case.stdout in SCAN_MESSAGES:
+            yield case, contents(source), ("message", message_text(case.stdout))
+
+
+def check_conversions(page, problems):
+    count = 0
+    for case, source, (kind, expected) in conversion_cases():
+        count += 1
+        name = os.path.basename(case.args[0])
+        try:
+            name = name.decode("utf-8")
+        except UnicodeDecodeError:
+            name = "source.txt"  # a Shift_JIS name: the file system's part, not the page's
+        page.take(name, source)
+        if kind == "table":
+            offered, table = page.download("download")
+            stem = name.rsplit(".", 1)[0] if "." in name.lstrip(".") else name
+            if table != expected:
+                problems.append(f"{case.name}: the downloaded table differs from the program's")
+            if offered != stem + ".DAT":
+                problems.append(f"{case.name}: offered as {offered!r}, expected {stem + '.DAT'!r}")
+        else:
+            shown = page.message()
+            if shown != expected:
+                problems.append(f"{case.name}: the page showed {shown!r}, the program {expected!r}")
+    if count < 10:
+        problems.append(f"only {count} conversion cases were found in the table")
+    return count
+
+
+def check_fault_places(page, problems):
+    """Beyond the program: the line and column of the key or the quote at fault."""
+    rows = [
+        ("no quote after Copyright3", b'Message1 "a"\nMessage2 "b"\nCopyright1 "1"\nCopyright2 "2"\n'
+         b"  Copyright3\nCopyright4\nCopyright5\nCopyright6\n", "Line 5, column 3"),
+        ("Message1's quote unclosed before Message2", b'Message1 = "a\nMessage2 "b"\nCopyright1 "1"\n'
+         b'Copyright2 "2"\nCopyright3 "3"\nCopyright4 "4"\nCopyright5 "5"\nCopyright6 "6"\n', "Line 1, column 12"),
+        ("the last value unclosed", b'Message1 "a"\nMessage2 "b"\nCopyright1 "1"\nCopyright2 "2"\n'
+         b'Copyright3 "3"\nCopyright4 "4"\nCopyright5 "5"\nCopyright6 "6\n', "Line 8, column 12"),
+        ("a missing key has no place", b'Message1 "a"\nMessage2 "b"\n', ""),
+    ]
+    for name, source, place in rows:
+        page.take("place.txt", source)
+        shown = page.text("where")
+        if not shown.startswith(place) or (not place and shown):
+            problems.append(f"{name}: the page placed it at {shown!r}, expected {place!r}")
+
+
+def check_tables(page, problems):
+    """Inspect, then the dump's source or its refusal, for every case of the dump's table."""
+    platform = Platform("posix", b"/", b"strtbl-dump", b"\n", own_memory=False)
+    count = 0
+    for case in case_table.dump_cases(platform):
+        if case.args != [b"t.DAT"] or not isinstance(case.files.get(b"t.DAT"), (bytes, case_table.Fixture)):
+            continue
+        if case.status != 0 and not any(case.stderr == refusal.replace(b"%s", b"t.DAT") for refusal in REFUSALS):
+            continue  # the file system's part: stdout full, a folder, no table
+        count += 1
+        page.take("t.DAT", contents(case.files[b"t.DAT"]))
+        if case.status == 0:
+            if not page.visible("table"):
+                problems.append(f"{case.name}: the page did not take the table")
+                continue
+            page.element("save-source").click()
+            offered, source = page.download("edit-download")
+            if source != case.stdout or offered != "t.txt":
+                problems.append(f"{case.name}: the page's source {offered!r} {source!r} "
+                                f"differs from strtbl-dump's {case.stdout!r}")
+        else:
+            expected = message_text(case.stderr)
+            shown = page.message() if not page.visible("table") else None
+            if shown is None:
+                page.element("save-source").click()
+                shown = page.text("edit-status")
+                if page.visible("edit-download-row"):
+                    problems.append(f"{case.name}: a source was offered where strtbl-dump refuses")
+            if expected not in shown:
+                problems.append(f"{case.name}: the page said {shown!r}, strtbl-dump {expected!r}")
+    return count
+
+
+def edit(page, index, text):
+    area = page.element(f"value-{index}")
+    area.clear()
+    area.send_keys(text)
+
+
+def check_edits(page, problems):
+    good = contents(case_table.Fixture("good.DAT"))
+    old = values_of(good)
+    # Untouched, the table comes back byte for byte.
+    page.take("good.DAT", good)
+    page.element("save-table").click()
+    offered, table = page.download("edit-download")
+    if table != good or offered != "good.DAT":
+        problems.append(f"an untouched table came back as {offered!r}, {len(table)} bytes")
+    # Edited in Shift_JIS, the value is its Shift_JIS bytes; a byte that is no character
+    # survives as \xHH, and the other values stay as they were.
+    page.take("good.DAT", good)
+    page.element("encoding").find_element(By.CSS_SELECTOR, "input[value=shift_jis]").click()
+    edit(page, 0, "新しい値 \\x81\\\\x")
+    page.element("save-table").click()
+    _, table = page.download("edit-download")
+    expected = old[:]
+    expected[0] = "新しい値 ".encode("cp932") + b"\x81\\x"
+    if values_of(table) != expected:
+        problems.append(f"a Shift_JIS edit gave {values_of(table)!r}")
+    # Edited in UTF-8; a value with bytes that are no UTF-8 shows them and keeps them.
+    raw = table_of([b"caf\xc3\xa9", b"\xff\xfe", b"", b"", b"", b"", b"", b"z"])
+    page.take("raw.DAT", raw)
+    if page.element("value-1").get_attribute("value") != "\\xFF\\xFE":
+        problems.append(f"bytes that are no character showed as {page.element('value-1').get_attribute('value')!r}")
+    page.element("encoding").find_element(By.CSS_SELECTOR, "input[value=utf-8]").click()
+    edit(page, 7, "ü")
+    page.element("save-table").click()
+    _, table = page.download("edit-download")
+    if values_of(table) != [b"caf\xc3\xa9", b"\xff\xfe", b"", b"", b"", b"", b"", "ü".encode()]:
+        problems.append(f"a UTF-8 edit gave {values_of(table)!r}")
+    # A character Shift_JIS lacks is refused, not replaced.
+    page.take("good.DAT", good)
+    page.element("encoding").find_element(By.CSS_SELECTOR, "input[value=shift_jis]").click()
+    edit(page, 0, "emoji 😀")
+    page.element("save-table").click()
+    if page.visible("edit-download-row") or "Shift_JIS" not in page.text("edit-status"):
+        problems.append(f"a character Shift_JIS lacks was not refused: {page.text('edit-status')!r}")
+    # An edit that a source cannot carry makes the dump's refusal.
+    page.take("good.DAT", good)
+    page.element("encoding").find_element(By.CSS_SELECTOR, "input[value=shift_jis]").click()
+    edit(page, 1, 'say "hi"')
+    page.element("save-source").click()
+    if message_text(QUOTE_IN_VALUE.replace(b"%s", b"good.DAT")) not in page.text("edit-status"):
+        problems.append(f"a quote in a value was not refused: {page.text('edit-status')!r}")
+
+
+def check_no_requests(page, problems):
+    """Only the page itself was loaded, and nothing was refused by its policy."""
+    own = "file://" + page.page
+    seen = 0
+    for entry in page.driver.get_log("performance"):
+        if '"Network.requestWillBeSent"' not in entry["message"]:
+            continue
+        params = json.loads(entry["message"])["message"]["params"]
+        if params.get("documentURL") != own:
+            continue  # the browser's own pages, before the page was opened
+        seen += 1
+        url = params["request"]["url"]
+        if not (url == own or url.startswith("blob:")):
+            problems.append(f"the page requested {url[:100]}")
+    if seen == 0:
+        problems.append("the browser's log of requests did not show the page itself")
+    for entry in page.driver.get_log("browser"):
+        if entry["level"] in ("SEVERE", "WARNING"):
+            problems.append(f"the browser logged: {entry['message'][:200]}")
+
+
+def check_labels(page, problems, expected):
+    """The page's own words follow the browser's language, and every control has a label."""
+    shown = page.text("choose-label")
+    if shown != expected:
+        problems.append(f"the file input is labelled {shown!r}, expected {expected!r}")
+    unlabelled = page.driver.execute_script(
+        "return [...document.querySelectorAll('input, button, textarea')].filter(e => e.labels !== undefined"
+        " && !e.labels.length && !e.textContent.trim() && !e.getAttribute('aria-label')).map(e => e.id)")
+    if unlabelled:
+        problems.append(f"controls without a label: {unlabelled}")
+
+
+def renderer_peak_kib(profile):
+    """The highest peak resident memory of this browser's renderer processes."""
+    peak = 0
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as file:
+                command = file.read()
+            if b"--type=renderer" not in command or profile.encode() not in command:
+                continue
+            with open(f"/proc/{pid}/status") as file:
+                for line in file:
+                    if line.startswith("VmHWM:"):
+                        peak = max(peak, int(line.split()[1]))
+        except OSError:
+            continue
+    return peak
+
+
+def check_large_source(page, problems, megabytes):
+    """A source of `megabytes` MiB, the last key after all of it, converts in bounded memory."""
+    good = contents(case_table.Fixture("good.txt"))
+    last = good.index(b"Copyright6")
+    line = b"Filler text of the middle, read and passed over by the key finder.\n"
+    path = os.path.join(page.files, "large.txt")
+    with open(path, "wb") as out:
+        out.write(good[:last])
+        for _ in range((megabytes << 20) // (len(line) * 1024)):
+            out.write(line * 1024)
+        out.write(good[last:])
+    before = renderer_peak_kib(page.profile)
+    page.take("large.txt", path=path)
+    after = renderer_peak_kib(page.profile)
+    offered, table = page.download("download")
+    if table != contents(case_table.Fixture("good.DAT")):
+        problems.append("the large source gave another table")
+    growth_mib = (after - before) / 1024
+    print(f"large source: {os.path.getsize(path) >> 20} MiB, renderer peak grew by {growth_mib:.1f} MiB")
+    # Read whole, the source would take its size twice (the file's bytes, their copy in the
+    # module's memory); read in chunks, memory grows by the chunks the collector has not yet
+    # freed and the values, whatever the source's size.
+    if growth_mib > megabytes:
+        problems.append(f"the renderer's peak memory grew by {growth_mib:.1f} MiB for a {megabytes} MiB source")
+    os.remove(path)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--chromium", required=True)
+    parser.add_argument("--chromedriver", required=True)
+    parser.add_argument("--work-dir", required=True)
+    parser.add_argument("--language", default="en-US")
+    parser.add_argument("--large-mib", type=int, default=64)
+    parser.add_argument("--screenshot", help="only save a picture of the page with a table in it")
+    options = parser.parse_args()
+
+    page = Page(options)
+    problems = []
+    try:
+        seconds = page.load()
+        if options.screenshot:
+            page.take("good.DAT", contents(case_table.Fixture("good.DAT")))
+            page.driver.execute_script("document.getElementById('encoding').scrollIntoView()")
+            page.driver.execute_script("window.scrollTo(0, 0)")
+            page.driver.save_screenshot(options.screenshot)
+            return 0
+        print(f"page ready in {seconds:.2f} s")
+        count = check_conversions(page, problems)
+        print(f"{count} conversion cases")
+        check_fault_places(page, problems)
+        print(f"{check_tables(page, problems)} table cases")
+        check_edits(page, problems)
+        check_labels(page, problems, "Choose a source text or a table (.DAT)")
+        check_large_source(page, problems, options.large_mib)
+        check_no_requests(page, problems)
+    except TimeoutException as error:
+        problems.append(f"the page did not finish: {error}")
+    finally:
+        page.close()
+    # A browser whose language is Japanese gets the page in Japanese.
+    options.language = "ja"
+    japanese = Page(options)
+    try:
+        japanese.load()
+        check_labels(japanese, problems, "ソーステキストまたはテーブル (.DAT) を選択")
+    except TimeoutException as error:
+        problems.append(f"the page did not load in Japanese: {error}")
+    finally:
+        japanese.close()
+    for problem in problems:
+        print("FAIL", problem)
+    print("page: " + ("ok" if not problems else f"{len(problems)} problems"))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
