@@ -1,6 +1,6 @@
-# The release: the .deb files, the Windows ZIPs where the MinGW toolchains are present, the source
-# archive and SHA256SUMS, in one folder. Run by the `release` target: cmake -P with SOURCE_DIR,
-# BINARY_DIR and OUTPUT_DIR set.
+# The release: the .deb files, the Windows ZIPs where the MinGW toolchains are present, the
+# browser page where emscripten is, the source archive and SHA256SUMS, in one folder. Run by
+# the `release` target: cmake -P with SOURCE_DIR, BINARY_DIR and OUTPUT_DIR set.
 foreach(variable SOURCE_DIR BINARY_DIR OUTPUT_DIR)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "Release.cmake needs -D${variable}=...")
@@ -39,6 +39,18 @@ foreach(processor i686 x86_64)
   file(GLOB zips ${staging}/zip-${processor}/*.zip)
   list(APPEND packages ${zips})
 endforeach()
+
+# The browser page, built with emscripten from the same sources: one file beside the packages.
+set(emscripten_toolchain /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+if(EXISTS ${emscripten_toolchain})
+  set(web ${BINARY_DIR}/release-web)
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${web} -DCMAKE_TOOLCHAIN_FILE=${emscripten_toolchain}
+      -DCMAKE_BUILD_TYPE=MinSizeRel -DSTRTBL_TESTS=OFF)
+  run(${CMAKE_COMMAND} --build ${web})
+  list(APPEND packages ${web}/strtbl.html)
+else()
+  message(STATUS "no emscripten: the release has no strtbl.html")
+endif()
 
 set(sums "")
 list(SORT packages)

@@ -6,7 +6,6 @@
                 "Copyright5", "Copyright6"];
   // The binding's outcomes (src/web/strtbl_web.cpp).
   const DONE = 0, KEY_MISSING = 1, NO_QUOTE = 2, MATCHING_QUOTE = 3, MALFORMED = 10;
-  const CHUNK_BYTES = 4 << 20;         // what the programs read at a time, about
 
   const LABELS = {
     en: {
@@ -310,7 +309,9 @@
 
   function fillValues() {
     table.entries.forEach((entry, index) => {
-      $("value-" + index).value = textOf(entry.bytes, table.encoding);
+      const area = $("value-" + index);
+      area.value = textOf(entry.bytes, table.encoding);
+      area.rows = Math.min(8, area.value.split("\n").length);
       $("size-" + index).textContent = say.bytes(entry.bytes.length);
     });
   }
@@ -385,10 +386,21 @@
 
   // ---- Reading files ----------------------------------------------------
 
+  // The file's first `until` bytes, piece by piece as the browser reads them. Its stream reads
+  // ahead while a piece is scanned; each piece lands in the one buffer that goes round, so that
+  // memory stays a piece or two, whatever the file's size, with no garbage left to collect.
+  const PIECE_BYTES = 1 << 20;
   async function chunks(file, until, each) {
-    for (let offset = 0; offset < until; offset += CHUNK_BYTES) {
-      const bytes = new Uint8Array(await file.slice(offset, Math.min(until, offset + CHUNK_BYTES)).arrayBuffer());
-      if (each(bytes) === false) return;
+    const reader = file.slice(0, until).stream().getReader({mode: "byob"});
+    let buffer = new ArrayBuffer(PIECE_BYTES);
+    try {
+      for (;;) {
+        const {done, value} = await reader.read(new Uint8Array(buffer));
+        if (done || each(value) === false) return;
+        buffer = value.buffer;
+      }
+    } finally {
+      reader.cancel().catch(() => {});
     }
   }
 
@@ -479,8 +491,11 @@
   }
 
   let busy = Promise.resolve();
+  // Each task's time in milliseconds goes to the body's data-took, the time from opening the
+  // page to being ready to data-ready: what bench/web reads.
   function take(file) {
     busy = busy.then(async () => {
+      const started = performance.now();
       reset();
       setStatus(say.reading(file.name));
       try {
@@ -497,6 +512,7 @@
       } catch (error) {
         showFailure(say.failed, say.noMemory, String(error && error.message || error));
       }
+      document.body.dataset.took = String(performance.now() - started);
       document.body.dataset.state = "done";
     });
   }
@@ -535,11 +551,10 @@
   });
 
   setStatus(say.loading);
-  const started = performance.now();
   // Compiled synchronously (no fetch), the module may come back at once rather than as a promise.
   Promise.resolve(createStrtblModule()).then((module) => {
     strtbl = module;
     setStatus(say.ready);
-    document.body.dataset.ready = String(performance.now() - started);
+    document.body.dataset.ready = String(performance.now());
   });
 })();

@@ -104,7 +104,8 @@ class Page:
             path = os.path.join(folder, name)
             with open(path, "wb") as out:
                 out.write(data)
-        self.driver.execute_script("document.body.dataset.state = ''")
+        # Emptied first: the same file chosen again would not count as a change.
+        self.driver.execute_script("document.body.dataset.state = ''; document.getElementById('file').value = ''")
         self.element("file").send_keys(path)
         WebDriverWait(self.driver, WAIT_SECONDS).until(
             lambda driver: driver.execute_script("return document.body.dataset.state") == "done")
