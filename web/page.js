@@ -386,21 +386,18 @@
 
   // ---- Reading files ----------------------------------------------------
 
-  // The file's first `until` bytes, piece by piece as the browser reads them. Its stream reads
-  // ahead while a piece is scanned; each piece lands in the one buffer that goes round, so that
-  // memory stays a piece or two, whatever the file's size, with no garbage left to collect.
-  const PIECE_BYTES = 1 << 20;
+  // The file's first `until` bytes, a slice at a time, the next one asked for before the current
+  // one is scanned, so that reading and scanning overlap. (A byte stream read into one reused
+  // buffer would hold less memory, but such reads of a file's stream now and then never end in
+  // Chromium.)
+  const PIECE_BYTES = 4 << 20;
   async function chunks(file, until, each) {
-    const reader = file.slice(0, until).stream().getReader({mode: "byob"});
-    let buffer = new ArrayBuffer(PIECE_BYTES);
-    try {
-      for (;;) {
-        const {done, value} = await reader.read(new Uint8Array(buffer));
-        if (done || each(value) === false) return;
-        buffer = value.buffer;
-      }
-    } finally {
-      reader.cancel().catch(() => {});
+    const piece = (offset) => file.slice(offset, Math.min(until, offset + PIECE_BYTES)).arrayBuffer();
+    let next = until > 0 ? piece(0) : null;
+    for (let offset = 0; offset < until; offset += PIECE_BYTES) {
+      const bytes = new Uint8Array(await next);
+      next = offset + PIECE_BYTES < until ? piece(offset + PIECE_BYTES) : null;
+      if (each(bytes) === false) return;
     }
   }
 

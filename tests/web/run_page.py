@@ -371,6 +371,7 @@ def main():
 
     page = Page(options)
     problems = []
+    stage = "loading"
     try:
         seconds = page.load()
         if options.screenshot:
@@ -380,16 +381,20 @@ def main():
             page.driver.save_screenshot(options.screenshot)
             return 0
         print(f"page ready in {seconds:.2f} s")
-        count = check_conversions(page, problems)
-        print(f"{count} conversion cases")
+        stage = "the conversion cases"
+        print(f"{check_conversions(page, problems)} conversion cases")
+        stage = "the places of faults"
         check_fault_places(page, problems)
+        stage = "the table cases"
         print(f"{check_tables(page, problems)} table cases")
+        stage = "the edits"
         check_edits(page, problems)
         check_labels(page, problems, "Choose a source text or a table (.DAT)")
+        stage = "the large source"
         check_large_source(page, problems, options.large_mib)
         check_no_requests(page, problems)
-    except TimeoutException as error:
-        problems.append(f"the page did not finish: {error}")
+    except TimeoutException:
+        problems.append(f"the page did not finish {stage}; it said {page.text('status')!r}")
     finally:
         page.close()
     # A browser whose language is Japanese gets the page in Japanese.
