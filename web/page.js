@@ -15,8 +15,8 @@
       dropHint: "Or drop a file anywhere on this page.",
       privacy: "Nothing leaves this computer: the page makes no request, and works offline.",
       encoding: "Show and edit the values as",
-      escapes: "A byte that is no character in this encoding shows as \\xHH; write a backslash " +
-               "before x and two hex digits, or before another backslash, as \\\\.",
+      escapes: "A byte that is no character in this encoding, or a CR, shows as \\xHH; write a " +
+               "backslash before x and two hex digits, or before another backslash, as \\\\.",
       saveTable: "Download the table",
       saveSource: "Download the source text",
       loading: "Loading…",
@@ -43,7 +43,7 @@
       dropHint: "ページのどこにでもファイルをドロップできます。",
       privacy: "ファイルはこのコンピューターから出ません。ページは通信せず、オフラインで動きます。",
       encoding: "値の表示と編集に使う文字コード",
-      escapes: "この文字コードで文字にならないバイトは \\xHH と表示されます。x と 16 進 2 桁の前、" +
+      escapes: "この文字コードで文字にならないバイトと CR は \\xHH と表示されます。x と 16 進 2 桁の前、" +
                "または別の円記号の前の円記号は \\\\ と書いてください。",
       saveTable: "テーブルをダウンロード",
       saveSource: "ソーステキストをダウンロード",
@@ -195,7 +195,8 @@
     let start = 0;
     const literal = (end) => { if (start < end) units.push(...decoder.decode(bytes.subarray(start, end))); };
     for (let i = 0; i < bytes.length;) {
-      const n = length(bytes, i);
+      // A text box holds no CR (it reads one as a line break): a CR shows as a byte, and stays one.
+      const n = bytes[i] === 13 ? 0 : length(bytes, i);
       if (n > 0) { i += n; continue; }
       literal(i);
       units.push(bytes[i]);

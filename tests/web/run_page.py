@@ -254,15 +254,18 @@ def check_edits(page, problems):
     if values_of(table) != expected:
         problems.append(f"a Shift_JIS edit gave {values_of(table)!r}")
     # Edited in UTF-8; a value with bytes that are no UTF-8 shows them and keeps them.
-    raw = table_of([b"caf\xc3\xa9", b"\xff\xfe", b"", b"", b"", b"", b"", b"z"])
+    # A CR, which a text box would turn into a line break, shows as a byte and stays one.
+    raw = table_of([b"caf\xc3\xa9", b"\xff\xfe", b"a\rb\r\n", b"", b"", b"", b"", b"z"])
     page.take("raw.DAT", raw)
-    if page.element("value-1").get_attribute("value") != "\\xFF\\xFE":
-        problems.append(f"bytes that are no character showed as {page.element('value-1').get_attribute('value')!r}")
+    for index, shown in ((1, "\\xFF\\xFE"), (2, "a\\x0Db\\x0D\n")):
+        if page.element(f"value-{index}").get_attribute("value") != shown:
+            problems.append(f"value {index} showed as {page.element(f'value-{index}').get_attribute('value')!r}")
     page.element("encoding").find_element(By.CSS_SELECTOR, "input[value=utf-8]").click()
     edit(page, 7, "ü")
+    edit(page, 2, "a\\x0Db\\x0D\n!")
     page.element("save-table").click()
     _, table = page.download("edit-download")
-    if values_of(table) != [b"caf\xc3\xa9", b"\xff\xfe", b"", b"", b"", b"", b"", "ü".encode()]:
+    if values_of(table) != [b"caf\xc3\xa9", b"\xff\xfe", b"a\rb\r\n!", b"", b"", b"", b"", "ü".encode()]:
         problems.append(f"a UTF-8 edit gave {values_of(table)!r}")
     # A character Shift_JIS lacks is refused, not replaced.
     page.take("good.DAT", good)
