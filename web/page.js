@@ -387,19 +387,55 @@
 
   // ---- Reading files ----------------------------------------------------
 
-  // The file's first `until` bytes, a slice at a time, the next one asked for before the current
-  // one is scanned, so that reading and scanning overlap. (A byte stream read into one reused
-  // buffer would hold less memory, but such reads of a file's stream now and then never end in
-  // Chromium.)
+  // The file's first `until` bytes, a slice at a time, each read through a byte stream into the
+  // one buffer that goes round: memory holds that buffer, whatever the file's size, and leaves no
+  // garbage for the collector.
   const PIECE_BYTES = 4 << 20;
   async function chunks(file, until, each) {
-    const piece = (offset) => file.slice(offset, Math.min(until, offset + PIECE_BYTES)).arrayBuffer();
-    let next = until > 0 ? piece(0) : null;
+    let buffer = new ArrayBuffer(PIECE_BYTES);
     for (let offset = 0; offset < until; offset += PIECE_BYTES) {
-      const bytes = new Uint8Array(await next);
-      next = offset + PIECE_BYTES < until ? piece(offset + PIECE_BYTES) : null;
+      const slice = file.slice(offset, Math.min(until, offset + PIECE_BYTES));
+      const read = await readInto(slice, buffer);
+      let bytes;
+      if (read) {
+        buffer = read.buffer;
+        bytes = read.bytes;
+      } else {
+        buffer = new ArrayBuffer(PIECE_BYTES);  // the old one went to the read that stalled
+        bytes = new Uint8Array(await slice.arrayBuffer());
+      }
       if (each(bytes) === false) return;
     }
+  }
+
+  // Chromium now and then leaves a byte-stream read unanswered. A read that has not come after
+  // this long is given up, and its slice read whole instead: slower, never stuck.
+  const STALLED_READ_MS = 3000;
+
+  // The slice's bytes in `buffer` (which the stream hands back as a new ArrayBuffer), or null
+  // when a read stalled.
+  async function readInto(slice, buffer) {
+    const reader = slice.stream().getReader({mode: "byob"});
+    let filled = 0, timer;
+    const stalled = new Promise((resolve) => { timer = resolve; });
+    try {
+      while (filled < slice.size) {
+        const wait = setTimeout(() => timer(null), STALLED_READ_MS);
+        const got = await Promise.race([reader.read(new Uint8Array(buffer, filled, slice.size - filled)), stalled]);
+        clearTimeout(wait);
+        if (got === null) {
+          reader.cancel().catch(() => {});
+          return null;
+        }
+        if (got.value) buffer = got.value.buffer;
+        if (got.done) break;
+        filled += got.value.length;
+      }
+    } catch (error) {
+      return null;
+    }
+    reader.releaseLock();
+    return {buffer, bytes: new Uint8Array(buffer, 0, filled)};
   }
 
   // True when the file is eight records that fill it exactly: read from the

@@ -31,6 +31,8 @@ SCAN_MESSAGES = {MATCHING_QUOTE_MISSING} | {missing(k.decode()) for k in KEYS} |
 # strtbl-dump's refusals of a table, which the page makes too.
 REFUSALS = [MALFORMED_TABLE, QUOTE_IN_VALUE, CRLF_IN_VALUE, KEYS_IN_EACH_OTHER, MESSAGE2_IN_MESSAGE1]
 WAIT_SECONDS = 120
+# What converting a source may add to the browser's peak memory, whatever the source's size.
+BOUNDED_GROWTH_MIB = 24
 
 
 def table_of(values):
@@ -354,9 +356,9 @@ def check_large_source(page, problems, megabytes):
     growth_mib = (after - before) / 1024
     print(f"large source: {os.path.getsize(path) >> 20} MiB, renderer peak grew by {growth_mib:.1f} MiB")
     # Read whole, the source would take its size twice (the file's bytes, their copy in the
-    # module's memory); read in chunks, memory grows by the chunks the collector has not yet
-    # freed and the values, whatever the source's size.
-    if growth_mib > megabytes:
+    # module's memory); read a slice at a time into one buffer, memory grows by that buffer, the
+    # module's copy of it and the values, whatever the source's size.
+    if growth_mib > BOUNDED_GROWTH_MIB:
         problems.append(f"the renderer's peak memory grew by {growth_mib:.1f} MiB for a {megabytes} MiB source")
     os.remove(path)
 
