@@ -347,13 +347,19 @@
     $("edit-status").classList.toggle("bad", !!bad);
   }
 
-  function saveTable() {
+  // The values as edited, handed to the binding; false (and said why) when one cannot be.
+  function handOverEdits() {
     try {
       handOver(currentValues());
+      return true;
     } catch (problem) {
       editStatus(problem.message || say.noMemory, true);
-      return;
+      return false;
     }
+  }
+
+  function saveTable() {
+    if (!handOverEdits()) return;
     if (strtbl._strtbl_web_make_table() !== DONE) {
       editStatus(messageText(result()), true);
       return;
@@ -365,12 +371,7 @@
   }
 
   function saveSource() {
-    try {
-      handOver(currentValues());
-    } catch (problem) {
-      editStatus(problem.message || say.noMemory, true);
-      return;
-    }
+    if (!handOverEdits()) return;
     const name = utf8.encode(table.name);
     putBytes(name);
     const outcome = strtbl._strtbl_web_make_source(name.length);
