@@ -102,7 +102,8 @@ set(CPACK_STRIP_FILES ON)
 # Packages that two builds of one commit make alike, byte for byte.
 configure_file(${CMAKE_SOURCE_DIR}/cmake/CPackProject.cmake.in ${CMAKE_BINARY_DIR}/CPackProject.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProject.cmake)
-# The source archive: what git holds, no build trees.
+# `make package_source` as CPack makes it: what the tree holds, no build trees. The release's
+# source archive is written by cmake/Release.cmake instead, the same whoever builds it.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME strtbl-${PROJECT_VERSION})
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/__pycache__/" "\\\\.pyc$")
@@ -154,6 +155,6 @@ include(CPack)
 # cmake --build <dir> --target release: the packages and SHA256SUMS in <dir>/release.
 add_custom_target(release
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DBINARY_DIR=${CMAKE_BINARY_DIR}
-          -DOUTPUT_DIR=${CMAKE_BINARY_DIR}/release -P ${CMAKE_SOURCE_DIR}/cmake/Release.cmake
+          -DOUTPUT_DIR=${CMAKE_BINARY_DIR}/release -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/Release.cmake
   USES_TERMINAL
   COMMENT "Writing the release packages and SHA256SUMS")

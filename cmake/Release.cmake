@@ -1,7 +1,7 @@
 # The release: the .deb files, the Windows ZIPs where the MinGW toolchains are present, the
 # browser page where emscripten is, the source archive and SHA256SUMS, in one folder. Run by
-# the `release` target: cmake -P with SOURCE_DIR, BINARY_DIR and OUTPUT_DIR set.
-foreach(variable SOURCE_DIR BINARY_DIR OUTPUT_DIR)
+# the `release` target: cmake -P with SOURCE_DIR, BINARY_DIR, OUTPUT_DIR and VERSION set.
+foreach(variable SOURCE_DIR BINARY_DIR OUTPUT_DIR VERSION)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "Release.cmake needs -D${variable}=...")
   endif()
@@ -20,8 +20,33 @@ set(staging ${BINARY_DIR}/release-staging)
 file(REMOVE_RECURSE ${staging})
 
 run(${CMAKE_CPACK_COMMAND} --config ${BINARY_DIR}/CPackConfig.cmake -B ${staging}/deb)
-run(${CMAKE_CPACK_COMMAND} --config ${BINARY_DIR}/CPackSourceConfig.cmake -B ${staging}/source)
-file(GLOB packages ${staging}/deb/*.deb ${staging}/source/*.tar.gz)
+
+# The source archive: the files git holds (every file, in an unpacked archive), in one folder
+# strtbl-VERSION/, the same whoever builds it: names in byte order, owner and group 0, every time
+# the commit's, modes without group or other write, and gzip with no name or time.
+include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
+strtbl_source_date_epoch(epoch ${SOURCE_DIR})
+set(file_list ${staging}/source-files)
+file(MAKE_DIRECTORY ${staging}/source)
+if(EXISTS ${SOURCE_DIR}/.git)
+  run(git -C ${SOURCE_DIR} ls-files -z OUTPUT_FILE ${file_list})
+  set(separator --null)
+else()
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+  list(FILTER files EXCLUDE REGEX "^build[^/]*/|(^|/)__pycache__/")
+  list(SORT files)
+  list(JOIN files "\n" files)
+  file(WRITE ${file_list} "${files}\n")
+  set(separator --no-null)
+endif()
+set(archive ${staging}/source/strtbl-${VERSION}.tar.gz)
+run(tar --create --file=- --directory=${SOURCE_DIR} --no-recursion ${separator} --files-from=${file_list}
+        --format=gnu --owner=0 --group=0 --numeric-owner --mtime=@${epoch} --mode=go-w,a+rX
+        --transform=s,^,strtbl-${VERSION}/,
+    COMMAND gzip -9n OUTPUT_FILE ${archive})
+set(packages ${archive})
+file(GLOB debs ${staging}/deb/*.deb)
+list(APPEND packages ${debs})
 
 # The Windows programs of each size, cross-built from the same sources in trees of their own.
 foreach(processor i686 x86_64)

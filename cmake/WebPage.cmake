@@ -44,6 +44,7 @@ add_custom_command(OUTPUT ${STRTBL_WEB_PAGE}
   VERBATIM)
 add_custom_target(strtbl_page ALL DEPENDS ${STRTBL_WEB_PAGE})
 
+strtbl_check_prerequisites(KIND web)
 if(STRTBL_TESTS)
   include(${CMAKE_CURRENT_LIST_DIR}/WebTests.cmake)
 endif()

@@ -10,6 +10,12 @@ string(REGEX REPLACE "-.*$" "" STRTBL_CROSS_PROCESSOR "${STRTBL_CROSS_TRIPLE}")
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${STRTBL_CROSS_PROCESSOR})
 
+find_program(STRTBL_CROSS_CXX ${STRTBL_CROSS_TRIPLE}-g++)
+if(NOT STRTBL_CROSS_CXX)
+  include(${CMAKE_CURRENT_LIST_DIR}/Prerequisites.cmake)
+  strtbl_check_prerequisites(KIND linux-cross
+                             COMPILER_MISSING "${STRTBL_CROSS_TRIPLE}-g++ (Debian: g++-${STRTBL_CROSS_TRIPLE})")
+endif()
 set(CMAKE_C_COMPILER ${STRTBL_CROSS_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${STRTBL_CROSS_TRIPLE}-g++)
 
@@ -24,7 +30,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 if(STRTBL_CROSS_EMULATOR)
-  # CTest starts each test program through the emulator.
-  find_program(STRTBL_CROSS_EMULATOR_PATH ${STRTBL_CROSS_EMULATOR} REQUIRED)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${STRTBL_CROSS_EMULATOR_PATH})
+  # CTest starts each test program through the emulator; cmake/Prerequisites.cmake names its
+  # package when it is missing.
+  find_program(STRTBL_CROSS_EMULATOR_PATH ${STRTBL_CROSS_EMULATOR})
+  if(STRTBL_CROSS_EMULATOR_PATH)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${STRTBL_CROSS_EMULATOR_PATH})
+  endif()
 endif()

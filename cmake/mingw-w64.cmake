@@ -14,6 +14,16 @@ set(CMAKE_SYSTEM_PROCESSOR ${STRTBL_WINDOWS_PROCESSOR})
 
 # The "posix" thread model: GoogleTest needs std::mutex, which the "win32"
 # model of this g++ lacks. Linked statically, it adds no DLL.
+find_program(STRTBL_MINGW_CXX ${triple}-g++-posix)
+if(NOT STRTBL_MINGW_CXX)
+  if(STRTBL_WINDOWS_PROCESSOR STREQUAL "x86_64")
+    set(package g++-mingw-w64-x86-64)
+  else()
+    set(package g++-mingw-w64-i686)
+  endif()
+  include(${CMAKE_CURRENT_LIST_DIR}/Prerequisites.cmake)
+  strtbl_check_prerequisites(KIND windows COMPILER_MISSING "${triple}-g++-posix (Debian: ${package})")
+endif()
 set(CMAKE_C_COMPILER ${triple}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${triple}-windres)

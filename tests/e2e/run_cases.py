@@ -26,11 +26,14 @@ import threading
 import time
 from dataclasses import dataclass
 
-import cases as case_table
+# The case table is imported from the source tree, which the tests never write into.
+sys.dont_write_bytecode = True
+import cases as case_table  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "fixtures")
-# A guard against a hanging program, not a measurement.
+# A guard against a hanging program, not a measurement. Under an emulator every program runs many
+# times slower, so --time-scale multiplies it there.
 HANG_GUARD_SECONDS = 60
 
 
@@ -515,6 +518,8 @@ def main():
     parser.add_argument("--locale-dir", help="LOCPATH for the runs: where extra locales were compiled")
     parser.add_argument("--emulated", action="store_true",
                         help="COMMAND starts an emulator: its memory is not the program's")
+    parser.add_argument("--time-scale", type=float, default=1.0,
+                        help="how many times longer than natively a program may take (emulators)")
     parser.add_argument("--address-bits", type=int, choices=[32, 64], default=64,
                         help="the program's address size: what a case that holds gigabytes expects")
     parser.add_argument("--peak-helper",
@@ -525,6 +530,8 @@ def main():
                         help="leave out the cases that move gigabytes (sanitizers, emulators)")
     parser.add_argument("command", nargs="+")
     options = parser.parse_args()
+    global HANG_GUARD_SECONDS
+    HANG_GUARD_SECONDS *= options.time_scale
 
     # Each case runs in its own directory: a relative program path would break.
     command = [os.path.abspath(word) if os.sep in word and not os.path.isabs(word) else word

@@ -21,6 +21,8 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+# The case table is imported from the source tree, which the tests never write into.
+sys.dont_write_bytecode = True
 import cases as case_table  # noqa: E402
 from messages import (CRLF_IN_VALUE, KEYS_IN_EACH_OTHER, MALFORMED_TABLE, MATCHING_QUOTE_MISSING,  # noqa: E402
                       MESSAGE2_IN_MESSAGE1, QUOTE_IN_VALUE, missing, no_quote)
