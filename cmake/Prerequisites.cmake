@@ -102,8 +102,9 @@ function(strtbl_check_prerequisites)
   endif()
 
   if(STRTBL_PACKAGES_REQUIRED)
-    # CPack's .deb generator reads each file's type and its shared libraries, and the source
-    # archive is written by GNU tar with sorted names and fixed owners.
+    # CPack's .deb generator reads each file's type and its shared libraries (dpkg-shlibdeps,
+    # without which a package's dependencies would depend on the machine), and the source
+    # archive is written by GNU tar with fixed owners and times.
     find_program(STRTBL_FILE file)
     strtbl_prerequisite(other_missing STRTBL_FILE "file" file)
     find_program(STRTBL_DPKG_DEB dpkg-deb)
@@ -119,6 +120,11 @@ function(strtbl_check_prerequisites)
       endif()
     endif()
     strtbl_prerequisite(other_missing have_gnu_tar "GNU tar" tar)
+    # In a clone, git lists the archive's files and gives the commit's time.
+    if(EXISTS ${CMAKE_SOURCE_DIR}/.git)
+      find_program(STRTBL_GIT git)
+      strtbl_prerequisite(other_missing STRTBL_GIT "git, in a clone" git)
+    endif()
   endif()
 
   set(all_missing ${other_missing})
