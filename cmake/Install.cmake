@@ -155,6 +155,7 @@ include(CPack)
 # cmake --build <dir> --target release: the packages and SHA256SUMS in <dir>/release.
 add_custom_target(release
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DBINARY_DIR=${CMAKE_BINARY_DIR}
-          -DOUTPUT_DIR=${CMAKE_BINARY_DIR}/release -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/Release.cmake
+          -DOUTPUT_DIR=${CMAKE_BINARY_DIR}/release -DVERSION=${PROJECT_VERSION}
+          -DPYTHON=${STRTBL_RELEASE_PYTHON} -P ${CMAKE_SOURCE_DIR}/cmake/Release.cmake
   USES_TERMINAL
   COMMENT "Writing the release packages and SHA256SUMS")

@@ -120,6 +120,9 @@ function(strtbl_check_prerequisites)
       endif()
     endif()
     strtbl_prerequisite(other_missing have_gnu_tar "GNU tar" tar)
+    # Python 3 takes the builder's owners out of the Windows ZIPs.
+    find_program(STRTBL_RELEASE_PYTHON python3)
+    strtbl_prerequisite(other_missing STRTBL_RELEASE_PYTHON "Python 3" python3)
     # In a clone, git lists the archive's files and gives the commit's time.
     if(EXISTS ${CMAKE_SOURCE_DIR}/.git)
       find_program(STRTBL_GIT git)

@@ -1,7 +1,7 @@
 # The release: the .deb files, the Windows ZIPs where the MinGW toolchains are present, the
 # browser page where emscripten is, the source archive and SHA256SUMS, in one folder. Run by
-# the `release` target: cmake -P with SOURCE_DIR, BINARY_DIR, OUTPUT_DIR and VERSION set.
-foreach(variable SOURCE_DIR BINARY_DIR OUTPUT_DIR VERSION)
+# the `release` target: cmake -P with SOURCE_DIR, BINARY_DIR, OUTPUT_DIR, VERSION and PYTHON set.
+foreach(variable SOURCE_DIR BINARY_DIR OUTPUT_DIR VERSION PYTHON)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "Release.cmake needs -D${variable}=...")
   endif()
@@ -62,6 +62,9 @@ foreach(processor i686 x86_64)
   run(${CMAKE_COMMAND} --build ${windows})
   run(${CMAKE_CPACK_COMMAND} --config ${windows}/CPackConfig.cmake -B ${staging}/zip-${processor})
   file(GLOB zips ${staging}/zip-${processor}/*.zip)
+  foreach(zip IN LISTS zips)
+    run(${PYTHON} -B ${SOURCE_DIR}/cmake/zip_without_owners.py --time ${epoch} ${zip})
+  endforeach()
   list(APPEND packages ${zips})
 endforeach()
 
