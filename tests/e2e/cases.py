@@ -354,6 +354,10 @@ def dump_cases(platform):
              stderr=bad_arguments([platform.argv0, b"a.DAT", b"b.DAT"]), status=1),
         Case("-o without a file is a wrong count", [b"t.DAT", b"-o"], files={b"t.DAT": good_table},
              stderr=bad_arguments([platform.argv0, b"t.DAT", b"-o"]), status=1),
+        Case("a repeated -o is a wrong count, and nothing is written",
+             [b"-o", b"a.txt", b"-o", b"b.txt", b"t.DAT"], files={b"t.DAT": good_table},
+             stderr=bad_arguments([platform.argv0, b"-o", b"a.txt", b"-o", b"b.txt", b"t.DAT"]),
+             status=1),
         Case("stdout full", [b"t.DAT"], files={b"t.DAT": good_table}, stdout_to="full",
              status=1, platforms=("posix",)),
 
