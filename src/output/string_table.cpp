@@ -1,7 +1,9 @@
 // Writing the string table through a temporary file, so a failed run never leaves a torn table.
 #include "output/string_table.h"
 
+#include <cstdint>
 #include <exception>
+#include <string>
 
 #include "strtbl/table.h"
 
@@ -15,6 +17,27 @@ std::array<char, 4> EncodeRecordLength(std::uint32_t length) {
 }
 
 namespace {
+
+// A temporary name of fixed length in the output's directory, whatever the
+// output's own name is: an output name as long as the file system allows
+// still leaves room for it. The run's tag, hashed to a fixed width (FNV-1a),
+// keeps concurrent runs apart; the attempt steps over a name already taken.
+std::string TemporaryName(const std::string& outputPath, const std::string& runTag, unsigned attempt) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char byte : runTag) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 0x100000001b3u;
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const std::size_t last = outputPath.find_last_of(platform::HostPathRules().separators);
+    std::string name = last == std::string::npos ? std::string() : outputPath.substr(0, last + 1);
+    name += ".strtbl-";
+    for (int shift = 60; shift >= 0; shift -= 4) name += kDigits[(hash >> shift) & 0xf];
+    name += '-';
+    name += kDigits[attempt / 10 % 10];
+    name += kDigits[attempt % 10];
+    return name;
+}
 
 // Small records are gathered so that a typical table leaves in one write;
 // a large value goes straight from its own buffer.
@@ -64,9 +87,9 @@ public:
     // rename never crosses a file system. A name left by an interrupted run
     // is stepped over.
     bool Create(const std::string& outputPath) {
-        const std::string prefix = outputPath + ".tmp-" + fileSystem_.RunTag(fileSystem_.context) + "-";
+        const std::string runTag = fileSystem_.RunTag(fileSystem_.context);
         for (unsigned attempt = 0; attempt < 100; ++attempt) {
-            std::string candidate = prefix + std::to_string(attempt);
+            std::string candidate = TemporaryName(outputPath, runTag, attempt);
             // Armed before the file can exist, so that no moment is left uncovered.
             fileSystem_.ArmInterruptCleanup(fileSystem_.context, candidate);
             armed_ = true;
@@ -98,16 +121,41 @@ private:
     bool replaced_ = false;
 };
 
+// A FIFO or a device at the output is written as it stands: replacing it
+// would put a file in the place of a device node (/dev/null, say) and leave
+// a reader waiting on the FIFO with nothing.
+template <typename Fill>
+WriteResult WriteInPlace(const std::string& outputPath, const platform::OutputFileSystem& fileSystem,
+                         const Fill& fill) {
+    platform::PendingFile file;
+    if (!fileSystem.OpenInPlace(fileSystem.context, outputPath, file)) return WriteResult::NotOpened;
+    bool written = false;
+    try {
+        written = fill(file);
+    } catch (const std::exception&) {  // no memory to gather records
+    }
+    // Closed even after a failed write: the descriptor must not leak.
+    const bool closed = fileSystem.Close(fileSystem.context, file);
+    return written && closed ? WriteResult::Written : WriteResult::NotWritten;
+}
+
 // The temporary file's whole life, for any contents that `fill` writes.
 template <typename Fill>
 WriteResult ReplaceWithNewFile(const std::string& outputPath, const platform::OutputFileSystem& fileSystem,
                                const Fill& fill) {
     try {
+        switch (fileSystem.Examine(fileSystem.context, outputPath)) {
+            case platform::OutputTarget::Replaceable: break;
+            case platform::OutputTarget::Device: return WriteInPlace(outputPath, fileSystem, fill);
+            case platform::OutputTarget::Refused: return WriteResult::NotOpened;
+        }
         // A file the user may not write is never replaced, as opening it for
         // writing would fail; checked before any file is made.
         if (!fileSystem.MayReplace(fileSystem.context, outputPath)) return WriteResult::NotOpened;
         TemporaryTable table(fileSystem);
         if (!table.Create(outputPath)) return WriteResult::NotOpened;
+        // The replaced table's permissions, owner and group, before any byte is in the file.
+        fileSystem.KeepIdentity(fileSystem.context, outputPath, table.File());
         // An exception from `fill` (no memory to gather records) leaves
         // through the table's owner, which discards the file.
         const bool written = fill(table.File());

@@ -82,6 +82,49 @@ std::string RunTag(void*) {
     return std::to_string(::getpid()) + "-" + std::to_string(now.tv_nsec);
 }
 
+OutputTarget Examine(void*, const std::string& finalPath) {
+    struct stat entry;
+    // Nothing there, or a path that the next steps report themselves.
+    if (::lstat(finalPath.c_str(), &entry) != 0) return OutputTarget::Replaceable;
+    struct stat target = entry;
+    // A dangling link is replaced as a file would be.
+    if (S_ISLNK(entry.st_mode) && ::stat(finalPath.c_str(), &target) != 0) return OutputTarget::Replaceable;
+    if (S_ISREG(target.st_mode) || S_ISDIR(target.st_mode)) return OutputTarget::Replaceable;
+    if (S_ISFIFO(target.st_mode) || S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)) {
+        return OutputTarget::Device;
+    }
+    return OutputTarget::Refused;
+}
+
+bool OpenInPlace(void*, const std::string& finalPath, PendingFile& file) {
+    // A FIFO without a reader waits for one, as any writer to it does.
+    int descriptor;
+    do {
+        descriptor = ::open(finalPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) return false;
+    // A regular file put there since it was examined would be written over
+    // without being truncated: it is left alone.
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
+        ::close(descriptor);
+        return false;
+    }
+    file.descriptor = descriptor;
+    return true;
+}
+
+void KeepIdentity(void*, const std::string& finalPath, PendingFile& file) {
+    struct stat old;
+    if (::stat(finalPath.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+    // The owner first, as a change of owner may clear permission bits. Root
+    // may give any owner; any user may give a group of their own.
+    if (::fchown(file.descriptor, old.st_uid, old.st_gid) != 0) {
+        (void)::fchown(file.descriptor, static_cast<uid_t>(-1), old.st_gid);
+    }
+    (void)::fchmod(file.descriptor, old.st_mode & 0777);
+}
+
 CreateResult CreateNew(void*, const std::string& path, PendingFile& file) {
     // 0666 less the umask: the permissions a plain create would give.
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -188,9 +231,10 @@ void DisarmInterruptCleanup(void*) {
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
-const OutputFileSystem kHostOutputFileSystem{nullptr, RunTag,  CreateNew,           Write,
-                                             Close,   MayReplace, Replace,           Discard,
-                                             ArmInterruptCleanup, DisarmInterruptCleanup};
+const OutputFileSystem kHostOutputFileSystem{nullptr,     RunTag,  Examine,    OpenInPlace,
+                                             CreateNew,   KeepIdentity, Write,   Close,
+                                             MayReplace,  Replace, Discard,    ArmInterruptCleanup,
+                                             DisarmInterruptCleanup};
 
 }  // namespace
 

@@ -148,6 +148,16 @@ std::string RunTag(void*) {
     return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
 }
 
+// Every output here is replaced through a temporary file: no path is told
+// apart as a device.
+OutputTarget Examine(void*, const std::string&) { return OutputTarget::Replaceable; }
+
+// Not reached while Examine reports no device.
+bool OpenInPlace(void*, const std::string&, PendingFile&) { return false; }
+
+// The new file gets the attributes a new file gets: nothing is carried over.
+void KeepIdentity(void*, const std::string&, PendingFile&) {}
+
 CreateResult CreateNew(void*, const std::string& path, PendingFile& file) {
     // Others may read the file but not write it while it is being filled;
     // deleting is shared, so that the console handler below can remove it
@@ -255,9 +265,10 @@ void DisarmInterruptCleanup(void*) {
     ReleaseSRWLockExclusive(&interruptLock);
 }
 
-const OutputFileSystem kHostOutputFileSystem{nullptr, RunTag,  CreateNew,           Write,
-                                             Close,   MayReplace, Replace,           Discard,
-                                             ArmInterruptCleanup, DisarmInterruptCleanup};
+const OutputFileSystem kHostOutputFileSystem{nullptr,     RunTag,  Examine,    OpenInPlace,
+                                             CreateNew,   KeepIdentity, Write,   Close,
+                                             MayReplace,  Replace, Discard,    ArmInterruptCleanup,
+                                             DisarmInterruptCleanup};
 
 }  // namespace
 

@@ -29,6 +29,13 @@ class ReadOnly:
 
 
 @dataclass(frozen=True)
+class CharDevice:
+    """A character device node of the case's own, made with mknod (so only by root)."""
+    major: int
+    minor: int
+
+
+@dataclass(frozen=True)
 class Sparse:
     """A file of `size` bytes that takes no disk space but for `head` at its start, `tail`
     at its end and each (offset, bytes) of `pieces`; compared by size only."""
@@ -58,6 +65,11 @@ class Case:
     # POSIX: started as root, the run drops to an ordinary user (as for `writable`), for whom
     # file permissions hold, in a case directory that user may write.
     ordinary_user: bool = False
+    fifo_reader: bytes = None       # a FIFO among the files, held open by a reader during the run
+    fifo_received: object = b""     # what that reader must receive (bytes or a Fixture)
+    # POSIX: name -> (mode, uid, gid), given to the file before the run and expected of it after.
+    identity: dict = field(default_factory=dict)
+    needs_root: bool = False        # POSIX: device nodes and other owners need root; left out otherwise
     stdout_to: str = "pipe"         # "pipe", "closed" (>&-) or "full" (>/dev/full)
     binary_stdout: bool = False     # the output is data: line ends are the same on every platform
     fifo_source: bytes = None       # the source arrives through a FIFO of this name
@@ -192,7 +204,7 @@ def convert_cases(platform):
              stdout=with_path(NOT_WRITTEN, b"s.DAT"), status=1, platforms=("posix",)),
         Case("killed by SIGXFSZ mid-table", [b"s.txt"],
              files={b"s.txt": long_values, b"s.DAT": old_table}, file_size_limit=64,
-             ignore_sigxfsz=False, leftover_prefix=b"s.DAT.tmp-", status=-25,
+             ignore_sigxfsz=False, leftover_prefix=b".strtbl-", status=-25,
              platforms=("posix",)),
         Case("output directory not writable", [b"source.txt"], files={b"source.txt": good},
              writable=False, stdout=with_path(NOT_OPENED, b"source.DAT"), status=1,
@@ -239,6 +251,28 @@ def convert_cases(platform):
         Case("a long path whose table cannot be put in place leaves no temporary file",
              [deep + b"/title.txt"], files=deep_tree({b"title.txt": good, b"title.DAT": DIRECTORY}),
              stdout=with_path(NOT_OPENED, deep + join + b"title.DAT"), status=1),
+        # ---- What stands at the table's path: written in place, or replaced keeping its identity ----
+        Case("a table at a FIFO is written into it for its reader, and the FIFO stays", [b"t.txt"],
+             files={b"t.txt": good, b"t.DAT": FIFO}, fifo_reader=b"t.DAT", fifo_received=good_table,
+             platforms=("posix",)),
+        Case("a table at a link to a FIFO is written through the link", [b"t.txt"],
+             files={b"t.txt": good, b"pipe": FIFO, b"t.DAT": Link(b"pipe")}, fifo_reader=b"pipe",
+             fifo_received=good_table, platforms=("posix",)),
+        Case("a table at a device node is written into it, and the node stays", [b"t.txt"],
+             files={b"t.txt": good, b"t.DAT": CharDevice(1, 3)}, needs_root=True, platforms=("posix",)),
+        Case("a device that refuses the table gives the write message", [b"t.txt"],
+             files={b"t.txt": good, b"t.DAT": CharDevice(1, 7)},
+             stdout=with_path(NOT_WRITTEN, b"t.DAT"), status=1, needs_root=True, platforms=("posix",)),
+        Case("root replacing another user's table keeps its mode, owner and group", [b"t.txt"],
+             files={b"t.txt": good, b"t.DAT": old_table}, identity={b"t.DAT": (0o600, 65534, 65534)},
+             after={b"t.txt": good, b"t.DAT": good_table}, needs_root=True, platforms=("posix",)),
+        Case("an ordinary user's replaced table keeps its mode", [b"t.txt"],
+             files={b"t.txt": good, b"t.DAT": old_table}, identity={b"t.DAT": (0o640, 65534, 65534)},
+             after={b"t.txt": good, b"t.DAT": good_table}, ordinary_user=True, needs_root=True,
+             platforms=("posix",)),
+        # The longest name a file system takes (255 bytes): the temporary table needs no longer one.
+        Case("a table name of 255 bytes", [b"n" * 251 + b".txt"], files={b"n" * 251 + b".txt": good},
+             after={b"n" * 251 + b".txt": good, b"n" * 251 + b".DAT": good_table}),
         Case("1.9 GiB source converts in bounded memory", [b"big.txt"],
              files={b"big.txt": huge_source},
              after={b"big.txt": huge_source, b"big.DAT": Fixture("good.DAT")}, max_rss_mib=16),
@@ -364,6 +398,14 @@ def dump_cases(platform):
         # ---- -o FILE: written whole through a temporary file, or not at all ----
         Case("-o writes the source into the file", [b"-o", b"t.txt", b"t.DAT"],
              files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"t.txt": good_source}),
+        Case("-o at a FIFO writes the source into it for its reader", [b"-o", b"pipe.txt", b"t.DAT"],
+             files={b"t.DAT": good_table, b"pipe.txt": FIFO}, fifo_reader=b"pipe.txt",
+             fifo_received=good_source, platforms=("posix",)),
+        Case("-o at a device node writes into it, and the node stays", [b"-o", b"null", b"t.DAT"],
+             files={b"t.DAT": good_table, b"null": CharDevice(1, 3)}, needs_root=True,
+             platforms=("posix",)),
+        Case("-o with a name of 255 bytes", [b"-o", b"o" * 255, b"t.DAT"],
+             files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"o" * 255: good_source}),
         Case("--output after the table", [b"t.DAT", b"--output", b"t.txt"],
              files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"t.txt": good_source}),
         Case("--output=FILE replaces an existing file", [b"--output=t.txt", b"t.DAT"],

@@ -70,6 +70,10 @@ def populate(directory, files):
         path = os.path.join(directory, os.fsdecode(name))
         if value is case_table.DIRECTORY:
             os.makedirs(path, exist_ok=True)
+        elif value is case_table.FIFO:
+            os.mkfifo(path)
+        elif isinstance(value, case_table.CharDevice):
+            os.mknod(path, stat.S_IFCHR | 0o666, os.makedev(value.major, value.minor))
         elif isinstance(value, case_table.Link):
             os.symlink(os.fsdecode(value.target), path)
         elif isinstance(value, case_table.Sparse):
@@ -104,6 +108,9 @@ def snapshot(directory):
                 found[relative] = case_table.DIRECTORY
             elif stat.S_ISFIFO(mode):
                 found[relative] = case_table.FIFO
+            elif stat.S_ISCHR(mode):
+                device = os.lstat(path).st_rdev
+                found[relative] = case_table.CharDevice(os.major(device), os.minor(device))
             elif os.lstat(path).st_size > 64 * 1024 * 1024:
                 found[relative] = case_table.Sparse(os.lstat(path).st_size)
             else:
@@ -121,6 +128,8 @@ def describe(entries):
             return "<fifo>"
         if isinstance(value, case_table.Link):
             return f"<link to {value.target!r}>"
+        if isinstance(value, case_table.CharDevice):
+            return f"<character device {value.major}:{value.minor}>"
         if isinstance(value, case_table.Sparse):
             return f"<{value.size} bytes>"
         if isinstance(value, case_table.ReadOnly):
@@ -166,6 +175,30 @@ class Collected(threading.Thread):
 
     def result(self):
         self.join(HANG_GUARD_SECONDS)
+        return self.data
+
+
+class FifoReader(threading.Thread):
+    """Holds a FIFO open for reading while the program runs, and keeps what arrives."""
+    def __init__(self, path):
+        super().__init__(daemon=True)
+        self.path = path
+        self.data = b""
+        self.start()
+
+    def run(self):
+        with open(self.path, "rb") as fifo:  # waits for a writer
+            self.data = fifo.read()
+
+    def result(self):
+        """What arrived; a reader no writer came to is let go with nothing."""
+        self.join(5)  # the program has ended: a writer it was has closed the FIFO
+        if self.is_alive():
+            try:
+                os.close(os.open(self.path, os.O_WRONLY | os.O_NONBLOCK))
+            except OSError:
+                pass
+            self.join(HANG_GUARD_SECONDS)
         return self.data
 
 
@@ -438,6 +471,10 @@ def run_case_in(command, platform, case, work_dir, locale_dir, peak_helper=None)
     os.makedirs(directory)
     os.chmod(directory, 0o755)
     populate(directory, case.files)
+    for name, (mode, uid, gid) in case.identity.items():
+        os.chown(os.path.join(directory, os.fsdecode(name)), uid, gid)
+        os.chmod(os.path.join(directory, os.fsdecode(name)), mode)
+    reader = FifoReader(os.path.join(directory, os.fsdecode(case.fifo_reader))) if case.fifo_reader else None
     environment = {key: value for key, value in os.environ.items()
                    if not key.startswith("LC_") and key != "LANG"}
     if case.locale is not None:
@@ -482,6 +519,16 @@ def run_case_in(command, platform, case, work_dir, locale_dir, peak_helper=None)
                                                                 environment)
     except subprocess.TimeoutExpired:
         return ["the program did not finish"]
+    if reader is not None:
+        received = reader.result()
+        if received != contents(case.fifo_received):
+            problems.append(f"the FIFO's reader got {received[:80]!r}, "
+                            f"expected {contents(case.fifo_received)[:80]!r}")
+    for name, expected in case.identity.items():
+        status_after = os.stat(os.path.join(directory, os.fsdecode(name)))
+        found = (stat.S_IMODE(status_after.st_mode), status_after.st_uid, status_after.st_gid)
+        if found != expected:
+            problems.append(f"{name!r}: mode, owner and group {found}, expected {expected}")
     if measured and peak_kib >= case.max_rss_mib * 1024:
         problems.append(f"peak resident memory {peak_kib} KiB, expected below {case.max_rss_mib} MiB")
 
@@ -555,6 +602,7 @@ def main():
                 if platform.name in case.platforms
                 and case.address_bits in (None, platform.address_bits)
                 and not (case.heavy and (options.light or options.emulated))
+                and not (case.needs_root and os.geteuid() != 0)
                 and (not options.case or case.name in options.case)]
     os.makedirs(options.work_dir, exist_ok=True)
     ballast = bytearray(os.urandom(1)) * (options.inflate_mib << 20)  # touched: resident

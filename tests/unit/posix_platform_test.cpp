@@ -6,7 +6,10 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -303,6 +306,122 @@ TEST_F(PosixPlatform, NewFilesGetThePlainCreatePermissionsAndNeverReuseAName) {
     EXPECT_EQ(status.st_mode & 0777, 0644u);
     EXPECT_EQ(status.st_size, 2);
     EXPECT_NE(::access(temporary.c_str(), F_OK), 0) << "the temporary name is gone";
+}
+
+TEST_F(PosixPlatform, ExamineTellsFilesFromDevicesWithoutFollowingTheLastLinkFirst) {
+    using platform::OutputTarget;
+    const bool root = ::geteuid() == 0;
+    MakeFile(PathOf("file.DAT"), "old");
+    ASSERT_EQ(::mkdir(PathOf("folder.DAT").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(PathOf("fifo.DAT").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("file.DAT", PathOf("to-file.DAT").c_str()), 0);
+    ASSERT_EQ(::symlink("fifo.DAT", PathOf("to-fifo.DAT").c_str()), 0);
+    ASSERT_EQ(::symlink("nothing.DAT", PathOf("dangling.DAT").c_str()), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = PathOf("socket.DAT");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::symlink("socket.DAT", PathOf("to-socket.DAT").c_str()), 0);
+    if (root) {
+        ASSERT_EQ(::mknod(PathOf("null.DAT").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    }
+
+    struct Case { const char* name; OutputTarget expected; };
+    std::vector<Case> cases = {
+        {"none.DAT", OutputTarget::Replaceable},      {"file.DAT", OutputTarget::Replaceable},
+        {"folder.DAT", OutputTarget::Replaceable},    {"to-file.DAT", OutputTarget::Replaceable},
+        {"dangling.DAT", OutputTarget::Replaceable},  {"fifo.DAT", OutputTarget::Device},
+        {"to-fifo.DAT", OutputTarget::Device},        {"socket.DAT", OutputTarget::Refused},
+        {"to-socket.DAT", OutputTarget::Refused},
+    };
+    if (root) cases.push_back({"null.DAT", OutputTarget::Device});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::HostOutputFileSystem().Examine(nullptr, PathOf(c.name)), c.expected);
+    }
+    ::close(listener);
+}
+
+// A reader holds the FIFO open: it gets the whole table (which the pipe's
+// buffer holds, so no thread is needed), and the FIFO stays a FIFO.
+TEST_F(PosixPlatform, ATableIsWrittenIntoAFifoAsItStands) {
+    const std::string fifo = PathOf("t.DAT");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    RecordPieces records;
+    records[0] = {"abc"};
+    EXPECT_EQ(WriteStringTable(fifo, records), WriteResult::Written);
+    std::string received;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;) {
+        received.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(reader);
+    EXPECT_EQ(received, std::string("\0\0\0\x03" "abc", 7) + std::string(28, '\0'));
+    struct stat status;
+    ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(Names(), std::set<std::string>{"t.DAT"}) << "no temporary file";
+}
+
+// Device nodes of this test's own (as root): the null device takes the table
+// and stays a device; the full device refuses it, which is a failed write.
+TEST_F(PosixPlatform, ADeviceIsWrittenAsItStandsAndItsWriteErrorsAreFailedWrites) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making device nodes needs root";
+    struct Case { const char* name; unsigned minor; WriteResult expected; };
+    const Case cases[] = {{"null.DAT", 3, WriteResult::Written}, {"full.DAT", 7, WriteResult::NotWritten}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string device = PathOf(c.name);
+        ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, c.minor)), 0);
+        RecordPieces records;
+        records[0] = {"abc"};
+        EXPECT_EQ(WriteStringTable(device, records), c.expected);
+        struct stat status;
+        ASSERT_EQ(::lstat(device.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode));
+        EXPECT_EQ(::major(status.st_rdev), 1u);
+        EXPECT_EQ(::minor(status.st_rdev), c.minor);
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"full.DAT", "null.DAT"})) << "no temporary file";
+}
+
+TEST_F(PosixPlatform, WritingInPlaceNeverOpensARegularFile) {
+    MakeFile(PathOf("t.DAT"), "old table");
+    platform::PendingFile file;
+    EXPECT_FALSE(platform::HostOutputFileSystem().OpenInPlace(nullptr, PathOf("t.DAT"), file));
+    EXPECT_EQ(file.descriptor, -1);
+}
+
+// The replaced table's permission bits, under any umask; as root, its owner
+// and group too (an ordinary user keeps their own).
+TEST_F(PosixPlatform, AReplacedTableKeepsItsPermissionsOwnerAndGroup) {
+    const bool root = ::geteuid() == 0;
+    const std::string target = PathOf("t.DAT");
+    MakeFile(target, "old table");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    const uid_t owner = root ? 65534 : ::geteuid();
+    const gid_t group = root ? 65534 : ::getegid();
+    if (root) {
+        ASSERT_EQ(::chown(target.c_str(), owner, group), 0);
+    }
+    const mode_t previous = ::umask(022);
+    RecordPieces records;
+    records[0] = {"abc"};
+    const WriteResult result = WriteStringTable(target, records);
+    ::umask(previous);
+    ASSERT_EQ(result, WriteResult::Written);
+    struct stat status;
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(status.st_uid, owner);
+    EXPECT_EQ(status.st_gid, group);
+    EXPECT_EQ(status.st_size, 35);
 }
 
 TEST_F(PosixPlatform, AFileTheUserMayNotWriteIsNeverReplaced) {

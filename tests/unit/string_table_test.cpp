@@ -45,7 +45,10 @@ TEST(EncodeRecordLength, MostSignificantByteFirst) {
 // ReadOnly: the output is a file the user may not write. Replace refuses
 // (a folder at the output path); InUse: another program held a file for as
 // long as the replacement retried.
-enum class Step { None, ReadOnly, Create, FirstWrite, ThirdWrite, Close, Replace, InUse };
+enum class Step { None, ReadOnly, OpenInPlace, Create, FirstWrite, ThirdWrite, Close, Replace, InUse };
+
+constexpr int kPendingDescriptor = 3;
+constexpr int kDeviceDescriptor = 4;
 
 struct FakeDisk {
     Step failAt = Step::None;
@@ -59,12 +62,23 @@ struct FakeDisk {
     bool closed = false;
     std::string armedFor;   // the name an interruption would remove; empty when disarmed
     bool createdUnarmed = false;  // a file was created with no cleanup armed for its name
+    platform::OutputTarget target = platform::OutputTarget::Replaceable;  // what stands at the output
+    std::string device;      // what was written to a device at the output, in place
+    std::string identityKeptFor;  // the file that took the replaced one's identity
+    int writesBeforeIdentity = -1;
 };
 
 // The fake's table of functions, each handed the fake itself.
 platform::OutputFileSystem FileSystemOf(FakeDisk& fake) {
     return {&fake,
             [](void*) { return std::string("tag"); },
+            [](void* context, const std::string&) { return static_cast<FakeDisk*>(context)->target; },
+            [](void* context, const std::string&, platform::PendingFile& file) {
+                FakeDisk& disk = *static_cast<FakeDisk*>(context);
+                if (disk.failAt == Step::OpenInPlace) return false;
+                file.descriptor = kDeviceDescriptor;
+                return true;
+            },
             [](void* context, const std::string& path, platform::PendingFile& file) {
                 FakeDisk& disk = *static_cast<FakeDisk*>(context);
                 disk.triedNames.push_back(path);
@@ -73,19 +87,24 @@ platform::OutputFileSystem FileSystemOf(FakeDisk& fake) {
                 if (static_cast<int>(disk.triedNames.size()) <= disk.takenNames) {
                     return platform::CreateResult::AlreadyExists;
                 }
-                file.descriptor = 3;
+                file.descriptor = kPendingDescriptor;
                 disk.pendingPath = path;
                 disk.pendingExists = true;
                 return platform::CreateResult::Created;
             },
-            [](void* context, platform::PendingFile&, const char* bytes, std::size_t count) {
+            [](void* context, const std::string&, platform::PendingFile& file) {
+                FakeDisk& disk = *static_cast<FakeDisk*>(context);
+                if (file.descriptor == kPendingDescriptor) disk.identityKeptFor = file.temporaryPath;
+                disk.writesBeforeIdentity = disk.writes;
+            },
+            [](void* context, platform::PendingFile& file, const char* bytes, std::size_t count) {
                 FakeDisk& disk = *static_cast<FakeDisk*>(context);
                 ++disk.writes;
                 if ((disk.failAt == Step::FirstWrite && disk.writes == 1) ||
                     (disk.failAt == Step::ThirdWrite && disk.writes == 3)) {
                     return false;
                 }
-                disk.pending.append(bytes, count);
+                (file.descriptor == kDeviceDescriptor ? disk.device : disk.pending).append(bytes, count);
                 return true;
             },
             [](void* context, platform::PendingFile& file) {
@@ -144,8 +163,14 @@ TEST(WriteStringTable, TheTemporaryFileStandsBesideTheOutputUnderAFreeName) {
     FakeDisk fake;
     fake.takenNames = 2;
     EXPECT_EQ(WriteStringTable("dir/out.DAT", PiecesOf(SampleValues()), FileSystemOf(fake)), WriteResult::Written);
-    EXPECT_EQ(fake.triedNames, (std::vector<std::string>{"dir/out.DAT.tmp-tag-0", "dir/out.DAT.tmp-tag-1",
-                                                         "dir/out.DAT.tmp-tag-2"}));
+    // In the output's directory, of one fixed length, each attempt under a name of its own.
+    ASSERT_EQ(fake.triedNames.size(), 3u);
+    for (std::size_t index = 0; index < fake.triedNames.size(); ++index) {
+        const std::string& name = fake.triedNames[index];
+        EXPECT_EQ(name.rfind("dir/.strtbl-", 0), 0u) << name;
+        EXPECT_EQ(name.size(), std::string("dir/").size() + 27) << name;
+        EXPECT_EQ(name.substr(name.size() - 3), "-0" + std::to_string(index)) << name;
+    }
     // Each name armed before it is tried: a name armed once for all would
     // remove another run's temporary file on an interruption.
     EXPECT_FALSE(fake.createdUnarmed);
@@ -190,6 +215,46 @@ TEST(WriteStringTable, AnyFailureLeavesTheOldOutputAndNoTemporaryFile) {
             EXPECT_TRUE(fake.triedNames.empty()) << "nothing is made for an output that may not be written";
         } else if (c.failAt != Step::Create) {
             EXPECT_TRUE(fake.closed) << "the file must be closed";
+        }
+    }
+}
+
+TEST(WriteStringTable, TheNewFileTakesTheReplacedOnesIdentityBeforeAnyByte) {
+    FakeDisk fake;
+    ASSERT_EQ(WriteStringTable("out.DAT", PiecesOf(SampleValues()), FileSystemOf(fake)), WriteResult::Written);
+    EXPECT_EQ(fake.identityKeptFor, fake.pendingPath);
+    EXPECT_EQ(fake.writesBeforeIdentity, 0);
+}
+
+// A FIFO or a device is written as it stands: no temporary file, no
+// replacement, the old output untouched; a socket is refused before anything.
+TEST(WriteStringTable, ADeviceIsWrittenInPlaceAndASocketIsRefused) {
+    struct Case { const char* name; platform::OutputTarget target; Step failAt; WriteResult expected; };
+    const std::vector<Case> cases = {
+        {"device", platform::OutputTarget::Device, Step::None, WriteResult::Written},
+        {"device that cannot be opened", platform::OutputTarget::Device, Step::OpenInPlace, WriteResult::NotOpened},
+        {"device refusing a write", platform::OutputTarget::Device, Step::ThirdWrite, WriteResult::NotWritten},
+        {"device failing its close", platform::OutputTarget::Device, Step::Close, WriteResult::NotWritten},
+        {"socket", platform::OutputTarget::Refused, Step::None, WriteResult::NotOpened},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDisk fake;
+        fake.target = c.target;
+        fake.failAt = c.failAt;
+        EXPECT_EQ(WriteStringTable("out.DAT", PiecesOf(SampleValues()), FileSystemOf(fake)), c.expected);
+        EXPECT_TRUE(fake.triedNames.empty()) << "no temporary file";
+        EXPECT_EQ(fake.finalContents, "old table");
+        EXPECT_EQ(fake.armedFor, "");
+        EXPECT_EQ(fake.writesBeforeIdentity, -1) << "a device keeps its own identity";
+        if (c.expected == WriteResult::Written) {
+            EXPECT_EQ(Hex(fake.device), Hex(SampleTable()));
+        }
+        if (c.target == platform::OutputTarget::Refused) {
+            EXPECT_EQ(fake.writes, 0);
+        }
+        if (c.failAt == Step::ThirdWrite || c.failAt == Step::Close) {
+            EXPECT_TRUE(fake.closed);
         }
     }
 }

@@ -158,7 +158,7 @@ TEST_F(WindowsPlatform, ATableHeldThroughoutIsAFailedWriteThatLeavesItAndNoTempo
     }
     EXPECT_EQ(ReadBack(target), "old table");
     WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((target + ".tmp-*").c_str(), &found);
+    const HANDLE search = FindFirstFileA(PathOf(".strtbl-*").c_str(), &found);
     EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "left: " << (search != INVALID_HANDLE_VALUE ? found.cFileName : "");
     if (search != INVALID_HANDLE_VALUE) FindClose(search);
 }

@@ -29,9 +29,13 @@ enum class WriteResult {
 };
 
 // Writes the eight records, in the records' order, to a new file beside
-// `outputPath` and then replaces `outputPath` with it. After any failure the
-// temporary file is gone and whatever stood at `outputPath` is unchanged; no
-// memory is too little to keep that promise (a failed allocation is NotWritten).
+// `outputPath` (".strtbl-" and a fixed number of characters, in its
+// directory) and then replaces `outputPath` with it; the new file keeps the
+// permissions, owner and group of the one it replaces where it may. After
+// any failure the temporary file is gone and whatever stood at `outputPath`
+// is unchanged; no memory is too little to keep that promise (a failed
+// allocation is NotWritten). A FIFO or a device at `outputPath` (or a link to
+// one) is written as it stands instead, never replaced; a socket is NotOpened.
 // Each value comes from a source of at most 2^31 - 1 bytes, so its length fits.
 WriteResult WriteStringTable(const std::string& outputPath, const RecordPieces& records,
                              const platform::OutputFileSystem& fileSystem =

@@ -61,6 +61,15 @@ struct PendingFile {
 
 enum class CreateResult { Created, AlreadyExists, Failed };
 
+// What stands at an output path, as the writer treats it.
+enum class OutputTarget {
+    Replaceable,  // nothing, a regular file or a link to one (or a directory, which the
+                  // replacement then refuses): replaced through a temporary file
+    Device,       // a FIFO or a character or block device, or a link to one: written as it
+                  // stands, never replaced
+    Refused,      // a socket, or anything else that is neither a file nor a device
+};
+
 enum class ReplaceResult {
     Replaced,
     Refused,     // the final path cannot take the file (a directory stands there, say)
@@ -74,10 +83,23 @@ struct OutputFileSystem {
     // A tag that sets this run's temporary names apart from those of other
     // runs, also concurrent ones (the process id and the time).
     std::string (*RunTag)(void* context);
+    // What stands at `finalPath`: examined without following a final link,
+    // then through it.
+    OutputTarget (*Examine)(void* context, const std::string& finalPath);
+    // Opens the device at `finalPath` for writing as it stands: nothing is
+    // created, truncated or replaced. False when it cannot be opened, or
+    // when what stands there by then is no device. Sets the descriptor of
+    // `file`; its temporary path stays empty.
+    bool (*OpenInPlace)(void* context, const std::string& finalPath, PendingFile& file);
     // Creates `path` as a new, empty file, never opening one that already
     // exists, with the permissions a plain create would give. Sets the
     // descriptor of `file`.
     CreateResult (*CreateNew)(void* context, const std::string& path, PendingFile& file);
+    // Gives the new file `file` the permission bits of the regular file that
+    // stands at `finalPath` (through a link), and its owner and group where
+    // this process may set them, so that the replaced table keeps them.
+    // Nothing when no regular file stands there; best effort otherwise.
+    void (*KeepIdentity)(void* context, const std::string& finalPath, PendingFile& file);
     // Writes all `count` bytes; false on any short or failed write.
     bool (*Write)(void* context, PendingFile& file, const char* bytes, std::size_t count);
     // Closes, reporting any write error the system delayed until then; false
