@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dump/source_layout.h"
+#include "dump/table_framing.h"
 #include "output/string_table.h"
 #include "platform/platform.h"
 #include "texts/messages.h"
@@ -84,16 +85,21 @@ int Dump(const strtbl::platform::Console& console, const Request& request) {
     const std::string& tablePath = request.tablePath;
     strtbl::EntryValues values;
     {
-        std::string table;
-        // A build whose address space cannot hold the table gets the read
-        // message: the allocation fails inside the read.
+        // The framing is checked as the bytes arrive: the read ends at the
+        // first byte that no table can hold. A build whose address space
+        // cannot hold the table gets the read message: the allocation fails
+        // inside the read.
+        strtbl::TableFraming table;
+        bool framed = true;
         switch (strtbl::ReadInChunks(tablePath, kMaxTableBytes, strtbl::kSourceChunkBytes,
-                                     [&table](std::string_view chunk) { table += chunk; })) {
+                                     [&](std::string_view chunk) { return framed = table.Feed(chunk); })) {
             case strtbl::LoadResult::Loaded: break;
             case strtbl::LoadResult::NotOpened: return Fail(console, strtbl::kNotOpenedMessage, tablePath);
             case strtbl::LoadResult::NotRead: return Fail(console, strtbl::kNotReadMessage, tablePath);
         }
-        if (!strtbl::ParseStringTable(table, values)) return Fail(console, strtbl::kMalformedTableMessage, tablePath);
+        if (!framed || !table.Complete() || !strtbl::ParseStringTable(table.Bytes(), values)) {
+            return Fail(console, strtbl::kMalformedTableMessage, tablePath);
+        }
     }  // the table's bytes are released: the values hold them now
 
     std::string source;

@@ -26,7 +26,7 @@ private:
 }  // namespace
 
 LoadResult ReadInChunks(const std::string& path, std::int64_t maxBytes, std::size_t chunkBytes,
-                        const std::function<void(std::string_view)>& consume,
+                        const std::function<bool(std::string_view)>& consume,
                         const platform::InputFileSystem& fileSystem) {
     platform::InputFile file;
     if (!fileSystem.Open(fileSystem.context, path, file)) return LoadResult::NotOpened;
@@ -50,7 +50,7 @@ LoadResult ReadInChunks(const std::string& path, std::int64_t maxBytes, std::siz
             if (got == 0) return LoadResult::Loaded;
             total += got;
             if (total > maxBytes) return LoadResult::NotRead;  // a pipe past the limit: stop now
-            consume(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
+            if (!consume(std::string_view(buffer.get(), static_cast<std::size_t>(got)))) return LoadResult::Loaded;
         }
     } catch (const std::exception&) {  // bad_alloc, length_error: the file could not be held
         return LoadResult::NotRead;

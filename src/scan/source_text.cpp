@@ -8,7 +8,11 @@ LoadResult LoadSourceText(const std::string& path, EntryScanner& scanner, std::s
     // Once the scanner is settled the rest is still read, so that a read error
     // or a pipe past the limit is reported as ever; it is just not scanned.
     return ReadInChunks(path, kMaxSourceBytes, chunkBytes,
-                        [&scanner](std::string_view chunk) { scanner.Feed(chunk); }, fileSystem);
+                        [&scanner](std::string_view chunk) {
+                            scanner.Feed(chunk);
+                            return true;
+                        },
+                        fileSystem);
 }
 
 }  // namespace strtbl

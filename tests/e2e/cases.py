@@ -366,6 +366,13 @@ def dump_cases(platform):
         Case("bytes after the eighth record", [b"t.DAT"],
              files={b"t.DAT": table(*[b"v"] * 8) + b"\0"},
              stderr=with_path(MALFORMED_TABLE, b"t.DAT"), status=1),
+        # Eight empty records, then bytes no table has: refused at once, in bounded memory.
+        Case("a sparse 1 GiB file of zeros gets the format message at once", [b"zeros.DAT"],
+             files={b"zeros.DAT": Sparse(1 << 30)}, stderr=with_path(MALFORMED_TABLE, b"zeros.DAT"),
+             status=1, max_rss_mib=24),
+        Case("an endless device of zeros gets the format message", [b"zero.DAT"],
+             files={b"zero.DAT": CharDevice(1, 5)}, stderr=with_path(MALFORMED_TABLE, b"zero.DAT"),
+             status=1, needs_root=True, platforms=("posix",)),
         Case("a value with a double quote", [b"t.DAT"],
              files={b"t.DAT": table(b"a", b'say "hi"', b"", b"", b"", b"", b"", b"")},
              stderr=with_path(QUOTE_IN_VALUE, b"t.DAT"), status=1),

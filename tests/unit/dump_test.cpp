@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dump/source_layout.h"
+#include "dump/table_framing.h"
 #include "output/string_table.h"
 #include "scan/entries.h"
 #include "table_cases.h"
@@ -36,6 +37,40 @@ TEST(ParseStringTable, AcceptsExactlyEightRecordsAndNothingMore) {
     EntryValues values;
     ASSERT_TRUE(ParseStringTable(Table(kPlain), values));
     EXPECT_EQ(values, kPlain);
+}
+
+// Fed whole, a byte at a time or in chunks of 3, the framing takes what the
+// library takes, and nothing else.
+TEST(TableFraming, TakesWhatTheLibraryTakesInChunksOfAnySize) {
+    for (const table_cases::TableCase& c : table_cases::TableCases()) {
+        for (const std::size_t chunk : {c.table.size() + 1, std::size_t{1}, std::size_t{3}}) {
+            SCOPED_TRACE(std::string(c.name) + ", chunks of " + std::to_string(chunk));
+            TableFraming framing;
+            bool framed = true;
+            for (std::size_t at = 0; framed && at < c.table.size(); at += chunk) {
+                framed = framing.Feed(std::string_view(c.table).substr(at, chunk));
+            }
+            EXPECT_EQ(framed && framing.Complete(), c.valid);
+            if (framed) {
+                EXPECT_EQ(framing.Bytes(), c.table);
+            }
+        }
+    }
+}
+
+// Zeros are eight empty records and then bytes no table has: refused at the
+// first chunk past the 32 bytes, which is not held.
+TEST(TableFraming, RefusesABytePastTheLengthsAtOnceAndHoldsNoneOfIt) {
+    TableFraming framing;
+    EXPECT_TRUE(framing.Feed(std::string(20, '\0')));
+    EXPECT_TRUE(framing.Feed(std::string(12, '\0')));
+    EXPECT_TRUE(framing.Complete());
+    EXPECT_FALSE(framing.Feed(std::string(1 << 20, '\0')));
+    EXPECT_EQ(framing.Bytes().size(), 32u);
+
+    TableFraming zeros;  // one chunk that holds the lengths and more
+    EXPECT_FALSE(zeros.Feed(std::string(1 << 20, '\0')));
+    EXPECT_FALSE(zeros.Complete());
 }
 
 TEST(MakeSourceForTable, LaysOutEntriesInTableOrderWhereItWorks) {

@@ -28,7 +28,7 @@ TEST(HostFiles, ReadInChunksSortsFilesByWhatCanBeRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string bytes;
-        EXPECT_EQ(ReadInChunks(c.path, c.maxBytes, 4, [&](std::string_view chunk) { bytes += chunk; }),
+        EXPECT_EQ(ReadInChunks(c.path, c.maxBytes, 4, [&](std::string_view chunk) { bytes += chunk; return true; }),
                   c.expected);
         if (c.expected == LoadResult::Loaded) {
             EXPECT_EQ(bytes, "0123456789\n");

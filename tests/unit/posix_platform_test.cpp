@@ -73,7 +73,7 @@ TEST_F(PosixPlatform, AFifoIsReadToItsEnd) {
     std::thread writer([&] { MakeFile(fifo, sent); });
     std::string bytes;
     const LoadResult result =
-        ReadInChunks(fifo, 1 << 30, 64 * 1024, [&](std::string_view chunk) { bytes += chunk; });
+        ReadInChunks(fifo, 1 << 30, 64 * 1024, [&](std::string_view chunk) { bytes += chunk; return true; });
     writer.join();
     EXPECT_EQ(result, LoadResult::Loaded);
     EXPECT_EQ(bytes.size(), sent.size());
@@ -96,7 +96,10 @@ TEST_F(PosixPlatform, AnOversizedSourceIsRefusedWithoutReadingIt) {
     };
     std::size_t consumed = 0;
     EXPECT_EQ(ReadInChunks(sparse, kMaxSourceBytes, kSourceChunkBytes,
-                           [&](std::string_view chunk) { consumed += chunk.size(); }, counting),
+                           [&](std::string_view chunk) {
+                               consumed += chunk.size();
+                               return true;
+                           }, counting),
               LoadResult::NotRead);
     EXPECT_EQ(readsCounted, 0) << "refused before any of it was read";
     EXPECT_EQ(consumed, 0u);
@@ -211,7 +214,7 @@ TEST_F(PosixPlatform, AFailedCloseIsAFailedWrite) {
     EXPECT_EQ(WriteStringTable(PathOf("t.DAT"), PiecesOf(EntryValues{}), failingClose), WriteResult::NotWritten);
     EXPECT_EQ(Names(), std::set<std::string>{"t.DAT"});
     std::string bytes;
-    ReadInChunks(PathOf("t.DAT"), 100, 16, [&](std::string_view chunk) { bytes += chunk; });
+    ReadInChunks(PathOf("t.DAT"), 100, 16, [&](std::string_view chunk) { bytes += chunk; return true; });
     EXPECT_EQ(bytes, "old");
 }
 
@@ -245,7 +248,7 @@ TEST_F(PosixPlatform, AnInterruptedWriteLeavesNoTemporaryTableAndEndsByItsSignal
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_EQ(Names(), std::set<std::string>{"t.DAT"}) << "no temporary table is left";
         std::string bytes;
-        ReadInChunks(PathOf("t.DAT"), 100, 16, [&](std::string_view chunk) { bytes += chunk; });
+        ReadInChunks(PathOf("t.DAT"), 100, 16, [&](std::string_view chunk) { bytes += chunk; return true; });
         if (c.ignoredByTheCaller) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an ignored signal stays ignored";
             EXPECT_EQ(bytes, std::string(32, '\0'));

@@ -59,11 +59,14 @@ FakeSource Regular(std::string bytes) {
 }
 
 TEST(ReadInChunks, HandsOnEveryChunkAndReportsEachWayAReadEnds) {
+    // What the consumer does with the second chunk: takes it, runs out of
+    // memory, or has seen enough and ends the read.
+    enum AtSecondChunk { Take, Throw, Stop };
     struct Case {
         const char* name;
         FakeSource fake;
         std::int64_t maxBytes;
-        bool throwOnSecondChunk;
+        AtSecondChunk atSecondChunk;
         LoadResult expected;
         std::string consumed;
         int reads;  // -1: any number
@@ -80,17 +83,18 @@ TEST(ReadInChunks, HandsOnEveryChunkAndReportsEachWayAReadEnds) {
     pipe.kind = platform::FileKind::Stream;
     pipe.endless = true;
     const std::vector<Case> cases = {
-        {"whole file", Regular("abcdefghij"), 100, false, LoadResult::Loaded, "abcdefghij", 4},
-        {"not opened", missing, 100, false, LoadResult::NotOpened, "", 0},
-        {"a directory is no file to read", directory, 100, false, LoadResult::NotOpened, "", 0},
-        {"what it is unknown", unknown, 100, false, LoadResult::NotRead, "", 0},
-        {"a regular file over the limit is refused before it is read", Regular("abcdefghij"), 9, false,
+        {"whole file", Regular("abcdefghij"), 100, Take, LoadResult::Loaded, "abcdefghij", 4},
+        {"not opened", missing, 100, Take, LoadResult::NotOpened, "", 0},
+        {"a directory is no file to read", directory, 100, Take, LoadResult::NotOpened, "", 0},
+        {"what it is unknown", unknown, 100, Take, LoadResult::NotRead, "", 0},
+        {"a regular file over the limit is refused before it is read", Regular("abcdefghij"), 9, Take,
          LoadResult::NotRead, "", 0},
-        {"a regular file at the limit", Regular("abcdefghij"), 10, false, LoadResult::Loaded, "abcdefghij", 4},
-        {"read error after the first chunk", readError, 100, false, LoadResult::NotRead, "abcd", 2},
+        {"a regular file at the limit", Regular("abcdefghij"), 10, Take, LoadResult::Loaded, "abcdefghij", 4},
+        {"read error after the first chunk", readError, 100, Take, LoadResult::NotRead, "abcd", 2},
         // 12 bytes passed the limit of 10: no further read.
-        {"a pipe past the limit stops at once", pipe, 10, false, LoadResult::NotRead, "pppppppp", 3},
-        {"no memory while consuming", Regular("abcdefghij"), 100, true, LoadResult::NotRead, "abcd", 2},
+        {"a pipe past the limit stops at once", pipe, 10, Take, LoadResult::NotRead, "pppppppp", 3},
+        {"no memory while consuming", Regular("abcdefghij"), 100, Throw, LoadResult::NotRead, "abcd", 2},
+        {"the consumer has seen enough", pipe, 100, Stop, LoadResult::Loaded, "pppp", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,8 +102,10 @@ TEST(ReadInChunks, HandsOnEveryChunkAndReportsEachWayAReadEnds) {
         std::string consumed;
         int chunks = 0;
         const LoadResult result = ReadInChunks("any", c.maxBytes, 4, [&](std::string_view chunk) {
-            if (c.throwOnSecondChunk && ++chunks == 2) throw std::bad_alloc();
+            if (++chunks == 2 && c.atSecondChunk == Throw) throw std::bad_alloc();
+            if (chunks == 2 && c.atSecondChunk == Stop) return false;
             consumed += chunk;
+            return true;
         }, fake.FileSystem());
         EXPECT_EQ(result, c.expected);
         EXPECT_EQ(consumed, c.consumed);

@@ -45,7 +45,7 @@ protected:
     }
     static std::string ReadBack(const std::string& path) {
         std::string bytes;
-        EXPECT_EQ(ReadInChunks(path, 1 << 20, 7, [&](std::string_view chunk) { bytes += chunk; }),
+        EXPECT_EQ(ReadInChunks(path, 1 << 20, 7, [&](std::string_view chunk) { bytes += chunk; return true; }),
                   LoadResult::Loaded);
         return bytes;
     }

@@ -20,20 +20,21 @@ constexpr std::int64_t kMaxSourceBytes = std::numeric_limits<std::int32_t>::max(
 constexpr std::size_t kSourceChunkBytes = std::size_t{1} << 20;
 
 enum class LoadResult {
-    Loaded,
+    Loaded,     // read to its end, or as far as the consumer wanted
     NotOpened,  // the file is missing, unreadable or a directory
     NotRead,    // a read error, more than the limit, or no memory
 };
 
 // Reads the file at `path` to its end, so that a pipe or FIFO serves as well
-// as a regular file, and hands each chunk to `consume`. The rules are applied
+// as a regular file, and hands each chunk to `consume`, which returns false
+// to end the read there (it has seen what it needs). The rules are applied
 // here, once for every platform, from what the platform reports of the file:
 // a directory is not opened; a regular file larger than `maxBytes` is refused
 // before it is read, any other file as soon as more than `maxBytes` have
 // arrived. An exception from `consume` (no memory) becomes NotRead; the file
 // is closed however the read ends.
 LoadResult ReadInChunks(const std::string& path, std::int64_t maxBytes, std::size_t chunkBytes,
-                        const std::function<void(std::string_view)>& consume,
+                        const std::function<bool(std::string_view)>& consume,
                         const platform::InputFileSystem& fileSystem = platform::HostInputFileSystem());
 
 }  // namespace strtbl
