@@ -9,7 +9,10 @@ Checks, in order: find_package and strtbl_add_tables in another CMake project
 source tree left unwritten, OUTPUTS installing it beside them), a rebuild
 after the source changes, a source that lacks a key failing the build with
 the converter's message in the build log's UTF-8, a malformed table refused by
-strtbl_parse, a C reader built with pkg-config alone, and the README's C and
+strtbl_parse, a source outside the project built in a folder inside it (nothing
+outside the binary tree written, an unrelated file of the copy's old name kept,
+INSTALL_DESTINATION), two sources of one table refused at configure, a C reader
+built with pkg-config alone, and the README's C and
 C++ fragments. The project is built with Ninja where it is installed, as IDEs
 and CI runners do, so that the converter's output reaches the log through a
 pipe. Exits 1 at the first failure.
@@ -50,6 +53,18 @@ def require(condition, what, output=b""):
         sys.stdout.write(output.decode("utf-8", "replace"))
         sys.exit(1)
     print(f"ok   {what}")
+
+
+def tree_state(top, leave_out=None):
+    """Every file below `top` but `leave_out`: its path, modification time and bytes."""
+    state = {}
+    for root, dirs, names in os.walk(top):
+        dirs[:] = [name for name in dirs if os.path.join(root, name) != leave_out]
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path, "rb") as file:
+                state[path] = (os.stat(path).st_mtime_ns, file.read())
+    return state
 
 
 def expected_listing(values):
@@ -137,6 +152,42 @@ def main():
     done = run([os.path.join(build, "read_table_c"), malformed])
     require(done.returncode == 1 and done.stdout == b"not a string table\n",
             "strtbl_parse refuses a table one byte short", done.stdout)
+
+    # A source outside the project, in a build folder inside it: the copy once landed on
+    # <project>/assets/title.txt, an unrelated file, and its table beside it.
+    assets = os.path.join(work, "assets")
+    os.makedirs(assets)
+    shutil.copy(os.path.join(HERE, "text", "title.txt"), os.path.join(assets, "title.txt"))
+    inside = os.path.join(work, "inside")
+    shutil.copytree(HERE, inside, ignore=shutil.ignore_patterns("run_consumer.py"))
+    os.makedirs(os.path.join(inside, "assets"))
+    with open(os.path.join(inside, "assets", "title.txt"), "wb") as file:
+        file.write(b"an unrelated file of the project's own\n")
+    inside_build = os.path.join(inside, "build")
+    before = (tree_state(inside, leave_out=inside_build), tree_state(assets))
+    done = run([cmake, "-S", inside, "-B", inside_build, f"-DCMAKE_PREFIX_PATH={prefix}",
+                "-DCONSUMER_WITH_OUTSIDE_SOURCE=ON"] + generator)
+    require(done.returncode == 0, "configured with ../assets/title.txt", done.stdout)
+    done = run([cmake, "--build", inside_build])
+    require(done.returncode == 0 and b"Converting ../assets/title.txt" in done.stdout,
+            "the build converts ../assets/title.txt, named as given", done.stdout)
+    require((tree_state(inside, leave_out=inside_build), tree_state(assets)) == before,
+            "nothing outside the binary tree is written, the unrelated file included")
+    place = os.path.join("strtbl-outside", os.path.relpath(assets, "/"), "title.DAT")
+    done = run([os.path.join(inside_build, "read_table_c"), os.path.join(inside_build, place)])
+    require(done.stdout == expected_listing(VALUES), "the outside source's table is below the binary tree",
+            done.stdout)
+    installed_inside = os.path.join(work, "inside-installed")
+    done = run([cmake, "--install", inside_build, "--prefix", installed_inside])
+    require(done.returncode == 0, "cmake --install with INSTALL_DESTINATION", done.stdout)
+    require(os.path.isfile(os.path.join(installed_inside, "share", "tables", place)),
+            "INSTALL_DESTINATION keeps the table's place below the binary tree")
+    shutil.copy(os.path.join(inside, "text", "title.txt"), os.path.join(inside, "text", "title.ini"))
+    done = run([cmake, "-S", inside, "-B", os.path.join(work, "colliding-build"),
+                f"-DCMAKE_PREFIX_PATH={prefix}", "-DCONSUMER_WITH_COLLIDING_SOURCES=ON"] + generator)
+    said = b" ".join(done.stdout.split())  # CMake folds its messages
+    require(done.returncode != 0 and b"text/title.txt and " in said and b"text/title.ini would both become" in said,
+            "two sources of one table stop the configure, naming both", done.stdout)
 
     # pkg-config alone, from the moved tree.
     environment = dict(os.environ, PKG_CONFIG_PATH=os.path.join(prefix, options.libdir, "pkgconfig"))
