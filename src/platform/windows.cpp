@@ -39,11 +39,13 @@ std::wstring WideFrom(std::string_view text, UINT codePage) {
 
 // A character the code page lacks becomes '?', never a look-alike: under
 // code page 1252 a path "\u0100.txt" (A with a macron) must not be printed
-// as "A.txt", the name of another file. UTF-8 lacks nothing and takes no such flag.
+// as "A.txt", the name of another file. CP_ACP is resolved first: the ANSI
+// code page may be UTF-8, which takes no such flag.
 std::string BytesFrom(std::wstring_view wide, UINT codePage) {
     if (wide.empty()) return {};
     const int units = static_cast<int>(wide.size());
-    const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    if (codePage == CP_ACP) codePage = GetACP();
+    const DWORD flags = testing::ConversionFlagsFor(codePage);
     const int size = WideCharToMultiByte(codePage, flags, wide.data(), units, nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
     if (size > 0) WideCharToMultiByte(codePage, flags, wide.data(), units, text.data(), size, nullptr, nullptr);
@@ -273,6 +275,19 @@ const OutputFileSystem kHostOutputFileSystem{nullptr,     RunTag,  Examine,    O
 }  // namespace
 
 const OutputFileSystem& HostOutputFileSystem() { return kHostOutputFileSystem; }
+
+DWORD testing::ConversionFlagsFor(UINT codePage) {
+    switch (codePage) {
+        case CP_UTF8:
+        case 54936:  // GB18030
+        case CP_UTF7:
+        case 42:     // Symbol
+        case 50220: case 50221: case 50222: case 50225: case 50227: case 50229:  // ISO-2022
+            return 0;
+        default:
+            return codePage >= 57002 && codePage <= 57011 ? 0 : WC_NO_BEST_FIT_CHARS;  // ISCII
+    }
+}
 
 bool testing::MayReplaceFileWith(DWORD attributes) {
     return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||

@@ -213,6 +213,27 @@ TEST_F(WindowsPlatform, TheConsoleHandlerRemovesAnArmedTemporaryTableEvenWhileIt
     }
 }
 
+TEST(WindowsDecisions, ConversionFlagsAreOnlyThoseTheCodePageTakes) {
+    struct Case { UINT codePage; DWORD flags; };
+    const Case cases[] = {
+        {932, WC_NO_BEST_FIT_CHARS},  {1252, WC_NO_BEST_FIT_CHARS}, {437, WC_NO_BEST_FIT_CHARS},
+        {CP_UTF8, 0},                 {54936, 0},                   {CP_UTF7, 0},
+        {42, 0},                      {50220, 0},                   {50229, 0},
+        {57002, 0},                   {57011, 0},                   {57012, WC_NO_BEST_FIT_CHARS},
+        {50000, WC_NO_BEST_FIT_CHARS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        EXPECT_EQ(platform::testing::ConversionFlagsFor(c.codePage), c.flags);
+    }
+    // Each decision as the system takes it: a conversion with those flags succeeds.
+    for (const Case& c : cases) {
+        if (!IsValidCodePage(c.codePage)) continue;
+        SCOPED_TRACE(c.codePage);
+        EXPECT_GT(WideCharToMultiByte(c.codePage, c.flags, L"a.txt", 5, nullptr, 0, nullptr, nullptr), 0);
+    }
+}
+
 TEST(WindowsDecisions, OnlyTheReadOnlyAttributeOfAFileKeepsItFromBeingReplaced) {
     struct Case { const char* name; DWORD attributes; bool mayReplace; };
     const Case cases[] = {

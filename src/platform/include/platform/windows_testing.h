@@ -40,6 +40,13 @@ bool SameFileIdentity(const FileIdentity& read, const FileIdentity& replaced);
 // are spelled alike but for case, as the file system compares names.
 bool SameSpelling(const std::wstring& readPath, const std::wstring& replacedPath);
 
+// The flags for WideCharToMultiByte into `codePage`, a real code page (not
+// CP_ACP): WC_NO_BEST_FIT_CHARS, so that a character the code page lacks
+// becomes '?' and never a look-alike, wherever the function takes it; 0 for
+// UTF-8, GB18030, UTF-7, Symbol and the ISO-2022 and ISCII code pages, for
+// which it fails any other flag with ERROR_INVALID_FLAGS.
+DWORD ConversionFlagsFor(UINT codePage);
+
 // The read-only attribute on a file keeps it from being replaced. No file
 // (INVALID_FILE_ATTRIBUTES) is left to the steps that follow; on a folder
 // the attribute means something else.
