@@ -19,7 +19,10 @@ int main(int argc, char* argv[]) {
         strtbl::MakeOutputPath(sourcePath, strtbl::platform::HostPathRules());
     std::string source;
     if (strtbl::ReadInChunks(sourcePath, strtbl::kMaxSourceBytes, strtbl::kSourceChunkBytes,
-                             [&source](std::string_view chunk) { source += chunk; }) !=
+                             [&source](std::string_view chunk) {
+                                 source += chunk;
+                                 return true;
+                             }) !=
         strtbl::LoadResult::Loaded) {
         return 1;
     }

@@ -69,10 +69,13 @@ void SetMessage(std::string_view text, std::string_view argument) {
 platform::OutputFileSystem MemoryOutput(std::string& table) {
     return {&table,
             [](void*) { return std::string("page"); },
+            [](void*, const std::string&) { return platform::OutputTarget::Replaceable; },
+            [](void*, const std::string&, platform::PendingFile&) { return false; },
             [](void*, const std::string&, platform::PendingFile& file) {
                 file.descriptor = 0;
                 return platform::CreateResult::Created;
             },
+            [](void*, const std::string&, platform::PendingFile&) {},
             [](void* context, platform::PendingFile&, const char* bytes, std::size_t count) {
                 static_cast<std::string*>(context)->append(bytes, count);
                 return true;

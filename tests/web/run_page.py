@@ -163,6 +163,9 @@ def check_conversions(page, problems):
             name = name.decode("utf-8")
         except UnicodeDecodeError:
             name = "source.txt"  # a Shift_JIS name: the file system's part, not the page's
+        if len(name.encode("utf-8")) > 200:
+            # The longest names: the browser's download needs room for a suffix of its own.
+            name = "source.txt"
         page.take(name, source)
         if kind == "table":
             offered, table = page.download("download")
