@@ -90,14 +90,13 @@ int Dump(const strtbl::platform::Console& console, const Request& request) {
         // cannot hold the table gets the read message: the allocation fails
         // inside the read.
         strtbl::TableFraming table;
-        bool framed = true;
         switch (strtbl::ReadInChunks(tablePath, kMaxTableBytes, strtbl::kSourceChunkBytes,
-                                     [&](std::string_view chunk) { return framed = table.Feed(chunk); })) {
+                                     [&table](std::string_view chunk) { return table.Feed(chunk); })) {
             case strtbl::LoadResult::Loaded: break;
             case strtbl::LoadResult::NotOpened: return Fail(console, strtbl::kNotOpenedMessage, tablePath);
             case strtbl::LoadResult::NotRead: return Fail(console, strtbl::kNotReadMessage, tablePath);
         }
-        if (!framed || !table.Complete() || !strtbl::ParseStringTable(table.Bytes(), values)) {
+        if (!table.Complete() || !strtbl::ParseStringTable(table.Bytes(), values)) {
             return Fail(console, strtbl::kMalformedTableMessage, tablePath);
         }
     }  // the table's bytes are released: the values hold them now

@@ -6,7 +6,10 @@
 namespace strtbl {
 
 bool TableFraming::Feed(std::string_view chunk) {
-    if (records_ == kEntryCount && held_.size() + chunk.size() > end_) return false;
+    if (refused_ || (records_ == kEntryCount && held_.size() + chunk.size() > end_)) {
+        refused_ = true;
+        return false;
+    }
     held_ += chunk;
     while (records_ < kEntryCount && held_.size() >= end_ + 4) {
         const auto* length = reinterpret_cast<const unsigned char*>(held_.data() + end_);
@@ -14,9 +17,10 @@ bool TableFraming::Feed(std::string_view chunk) {
                      std::uint64_t{length[2]} << 8 | length[3]);
         ++records_;
     }
-    return records_ < kEntryCount || held_.size() <= end_;
+    refused_ = records_ == kEntryCount && held_.size() > end_;
+    return !refused_;
 }
 
-bool TableFraming::Complete() const { return records_ == kEntryCount && held_.size() == end_; }
+bool TableFraming::Complete() const { return !refused_ && records_ == kEntryCount && held_.size() == end_; }
 
 }  // namespace strtbl

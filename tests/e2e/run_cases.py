@@ -178,17 +178,16 @@ class Collected(threading.Thread):
         return self.data
 
 
-class FifoReader(threading.Thread):
+class FifoReader(Collected):
     """Holds a FIFO open for reading while the program runs, and keeps what arrives."""
     def __init__(self, path):
-        super().__init__(daemon=True)
         self.path = path
-        self.data = b""
-        self.start()
+        super().__init__(None)
 
     def run(self):
         with open(self.path, "rb") as fifo:  # waits for a writer
-            self.data = fifo.read()
+            self.pipe = fifo
+            super().run()
 
     def result(self):
         """What arrived; a reader no writer came to is let go with nothing."""

@@ -67,6 +67,8 @@ TEST(TableFraming, RefusesABytePastTheLengthsAtOnceAndHoldsNoneOfIt) {
     EXPECT_TRUE(framing.Complete());
     EXPECT_FALSE(framing.Feed(std::string(1 << 20, '\0')));
     EXPECT_EQ(framing.Bytes().size(), 32u);
+    EXPECT_FALSE(framing.Complete()) << "the 32 bytes held are no table: more came after them";
+    EXPECT_FALSE(framing.Feed("")) << "refused for good";
 
     TableFraming zeros;  // one chunk that holds the lengths and more
     EXPECT_FALSE(zeros.Feed(std::string(1 << 20, '\0')));

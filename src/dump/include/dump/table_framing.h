@@ -16,9 +16,9 @@ namespace strtbl {
 class TableFraming {
 public:
     // Takes the next bytes; false once the bytes so far run past the end that
-    // the eight lengths give.
+    // the eight lengths give, and from then on.
     bool Feed(std::string_view chunk);
-    // True when the bytes held are exactly one table: eight records, nothing after.
+    // True when the bytes fed are exactly one table: eight records, nothing after.
     bool Complete() const;
     const std::string& Bytes() const { return held_; }
 
@@ -26,6 +26,7 @@ private:
     std::string held_;
     std::uint64_t end_ = 0;    // where the records read so far end: the next length field
     std::size_t records_ = 0;  // records whose length has been read
+    bool refused_ = false;     // bytes arrived past the end: no table, whatever is held
 };
 
 }  // namespace strtbl
