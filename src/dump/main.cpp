@@ -106,10 +106,14 @@ int Dump(const strtbl::platform::Console& console, const Request& request) {
     if (result != strtbl::LayoutResult::Made) return Fail(console, RefusalMessage(result), tablePath);
 
     if (request.outputPath) {
+        // Messages name the output as the user gave it.
         const std::string& outputPath = *request.outputPath;
+        const std::string outputTarget = strtbl::platform::OutputArgumentPath(outputPath);
         // The source would take the table's place: the table must survive.
-        if (strtbl::platform::IsSameFile(tablePath, outputPath)) return Fail(console, strtbl::kNotOpenedMessage, outputPath);
-        switch (strtbl::WriteWholeFile(outputPath, source)) {
+        if (strtbl::platform::IsSameFile(tablePath, outputTarget)) {
+            return Fail(console, strtbl::kNotOpenedMessage, outputPath);
+        }
+        switch (strtbl::WriteWholeFile(outputTarget, source)) {
             case strtbl::WriteResult::Written: return 0;
             case strtbl::WriteResult::NotOpened: return Fail(console, strtbl::kNotOpenedMessage, outputPath);
             case strtbl::WriteResult::NotWritten: return Fail(console, strtbl::kNotWrittenMessage, outputPath);
@@ -117,10 +121,13 @@ int Dump(const strtbl::platform::Console& console, const Request& request) {
         return Fail(console, strtbl::kNotWrittenMessage, outputPath);  // not reached: every result is handled
     }
     // The source's bytes are the product: no line-end translation, and output
-    // that was lost is a failure.
+    // that was lost is a failure, reported on standard error.
     strtbl::platform::UseBinaryStandardOutput();
     strtbl::platform::WriteRawBytes(Stream::Output, source);
-    return strtbl::platform::FinishStandardOutput() ? 0 : 1;
+    if (!strtbl::platform::FinishStandardOutput()) {
+        return Fail(console, strtbl::kNotWrittenMessage, std::string(strtbl::kStandardOutputName));
+    }
+    return 0;
 }
 
 int Run(int argc, char* argv[]) {

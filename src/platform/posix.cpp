@@ -240,6 +240,9 @@ const OutputFileSystem kHostOutputFileSystem{nullptr,     RunTag,  Examine,    O
 
 const OutputFileSystem& HostOutputFileSystem() { return kHostOutputFileSystem; }
 
+// A device is named by its path, /dev/null say: nothing is told apart here.
+std::string OutputArgumentPath(const std::string& argument) { return argument; }
+
 bool IsSameFile(const std::string& readPath, const std::string& replacedPath) {
     // The source through any links, as it is read; the output entry itself,
     // as rename replaces it: a link there is replaced, not what it names.

@@ -58,21 +58,89 @@ bool StartsWith(std::wstring_view text, std::wstring_view prefix) {
 
 }  // namespace
 
+namespace {
+
+// GetFullPathNameW: '/' to '\\', "..", the current directory and drive, and
+// trailing dots and blanks dropped. Empty when it fails.
+std::wstring FullPathName(const std::wstring& path) {
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return {};
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return {};
+    full.resize(length);
+    return full;
+}
+
+// Where the last part of a path starts: after its last separator, or after
+// the drive of a drive-relative name ("C:name").
+std::size_t LastPartStart(std::wstring_view path) {
+    const std::size_t separator = path.find_last_of(L"\\/");
+    if (separator != std::wstring_view::npos) return separator + 1;
+    return path.size() >= 2 && path[1] == L':' ? 2 : 0;
+}
+
+// A name without the trailing dots and blanks that Windows drops from it.
+std::wstring_view WithoutTrailingDotsAndBlanks(std::wstring_view name) {
+    const std::size_t last = name.find_last_not_of(L". ");
+    return last == std::wstring_view::npos ? std::wstring_view() : name.substr(0, last + 1);
+}
+
+bool EqualsAsciiIgnoringCase(std::wstring_view text, std::wstring_view upper) {
+    if (text.size() != upper.size()) return false;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const wchar_t unit = text[index] >= L'a' && text[index] <= L'z' ? text[index] - (L'a' - L'A') : text[index];
+        if (unit != upper[index]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool testing::IsDeviceName(std::wstring_view lastPart) {
+    std::wstring_view base = WithoutTrailingDotsAndBlanks(lastPart);
+    base = base.substr(0, base.find(L'.'));
+    const std::size_t lastNonBlank = base.find_last_not_of(L' ');
+    base = lastNonBlank == std::wstring_view::npos ? std::wstring_view() : base.substr(0, lastNonBlank + 1);
+    for (const wchar_t* name : {L"CON", L"PRN", L"AUX", L"NUL"}) {
+        if (EqualsAsciiIgnoringCase(base, name)) return true;
+    }
+    if (base.size() != 4 || base[3] < L'1' || base[3] > L'9') return false;
+    return EqualsAsciiIgnoringCase(base.substr(0, 3), L"COM") || EqualsAsciiIgnoringCase(base.substr(0, 3), L"LPT");
+}
+
 // That prefix turns off all other parsing, so the full path comes from
-// GetFullPathNameW first ('/' to '\', ".."), which also drops trailing dots
-// and blanks: a path the caller already gave in that form skips it.
+// GetFullPathNameW first; a path the caller already gave in that form, or
+// in the device form "\\.\", skips it. GetFullPathNameW turns a last part
+// that is a device name ("NUL.txt", "com1.txt. ") into the device itself
+// ("\\.\NUL"): then the full path of its folder is asked for with a stand-in
+// name, and the file's own name put back, so that the file on disk is meant.
 std::wstring testing::SystemPath(const std::string& path) {
     const std::wstring wide = WideFrom(path, CP_UTF8);
-    if (wide.empty() || StartsWith(wide, L"\\\\?\\")) return wide;
-    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return wide;
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return wide;
-    full.resize(length);
+    if (wide.empty() || StartsWith(wide, L"\\\\?\\") || StartsWith(wide, L"\\\\.\\")) return wide;
+    const std::size_t lastPart = LastPartStart(wide);
+    const std::wstring_view name = std::wstring_view(wide).substr(lastPart);
+    std::wstring full;
+    if (IsDeviceName(name)) {
+        full = FullPathName(wide.substr(0, lastPart) + L"_");
+        if (full.empty() || full.back() != L'_') return wide;
+        full.pop_back();
+        full += WithoutTrailingDotsAndBlanks(name);
+    } else {
+        full = FullPathName(wide);
+        if (full.empty()) return wide;
+    }
     if (StartsWith(full, L"\\\\?\\") || StartsWith(full, L"\\\\.\\")) return full;
     if (StartsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
+}
+
+std::string OutputArgumentPath(const std::string& argument) {
+    const std::wstring wide = WideFrom(argument, CP_UTF8);
+    if (LastPartStart(wide) != 0 || !testing::IsDeviceName(wide)) return argument;
+    const std::wstring_view name = WithoutTrailingDotsAndBlanks(wide);
+    if (name.find(L'.') != std::wstring_view::npos) return argument;  // "NUL.txt": a file of that name
+    return "\\\\.\\" + BytesFrom(name, CP_UTF8);
 }
 
 namespace {
@@ -150,15 +218,70 @@ std::string RunTag(void*) {
     return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
 }
 
-// Every output here is replaced through a temporary file: no path is told
-// apart as a device.
-OutputTarget Examine(void*, const std::string&) { return OutputTarget::Replaceable; }
+// What a handle at `path` is: the entry itself, or, through a link, what it names.
+testing::EntryKind KindOf(const std::wstring& path, bool entryItself) {
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (entryItself ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, flags, nullptr);
+    // Nothing there (or a link to nothing): a new table takes the place.
+    // Anything else that cannot be looked at is left to the steps that follow.
+    if (handle == INVALID_HANDLE_VALUE) return testing::EntryKind::Replaceable;
+    const DWORD type = GetFileType(handle);
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    const bool tagKnown = GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) != FALSE;
+    CloseHandle(handle);
+    return testing::OutputEntryKind(type, tagKnown ? &tag : nullptr);
+}
 
-// Not reached while Examine reports no device.
-bool OpenInPlace(void*, const std::string&, PendingFile&) { return false; }
+OutputTarget Examine(void*, const std::string& finalPath) {
+    const std::wstring path = SystemPath(finalPath);
+    testing::EntryKind kind = KindOf(path, true);
+    if (kind == testing::EntryKind::Link) kind = KindOf(path, false);
+    switch (kind) {
+        case testing::EntryKind::Device: return OutputTarget::Device;
+        case testing::EntryKind::Refused: return OutputTarget::Refused;
+        case testing::EntryKind::Replaceable:
+        case testing::EntryKind::Link: break;  // a link to a link the system could not follow
+    }
+    return OutputTarget::Replaceable;
+}
 
-// The new file gets the attributes a new file gets: nothing is carried over.
-void KeepIdentity(void*, const std::string&, PendingFile&) {}
+bool IsDeviceType(DWORD type) { return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE; }
+
+bool OpenInPlace(void*, const std::string& finalPath, PendingFile& file) {
+    const HANDLE handle = CreateFileW(SystemPath(finalPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    if (!IsDeviceType(GetFileType(handle))) {  // a file took the device's place meanwhile
+        CloseHandle(handle);
+        return false;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        return false;
+    }
+    file.descriptor = descriptor;
+    return true;
+}
+
+// The attributes only: the ACL and the alternate streams come along when
+// ReplaceFileW puts the new table in the old one's place.
+void KeepIdentity(void*, const std::string& finalPath, PendingFile& file) {
+    const HANDLE old = CreateFileW(SystemPath(finalPath).c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (old == INVALID_HANDLE_VALUE) return;
+    FILE_BASIC_INFO basic{};
+    const bool known = GetFileInformationByHandleEx(old, FileBasicInfo, &basic, sizeof basic) != FALSE;
+    CloseHandle(old);
+    if (!known || (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
+    FILE_BASIC_INFO kept{};  // times of zero are left as they are
+    kept.FileAttributes = testing::KeptAttributes(basic.FileAttributes);
+    const HANDLE table = reinterpret_cast<HANDLE>(_get_osfhandle(file.descriptor));
+    SetFileInformationByHandle(table, FileBasicInfo, &kept, sizeof kept);
+}
 
 CreateResult CreateNew(void*, const std::string& path, PendingFile& file) {
     // Others may read the file but not write it while it is being filled;
@@ -208,22 +331,81 @@ bool MayReplace(void*, const std::string& finalPath) {
 
 void SleepFor(DWORD milliseconds) { Sleep(milliseconds); }
 
-// One attempt at the rename. A folder or a read-only file at the final path
-// denies access for good, not for now: reported as such, it is not retried.
-DWORD ReplaceOnce(const std::wstring& from, const std::wstring& to) {
+// The old table waits under this name while ReplaceFileW swaps the files, so
+// that every way it can fail leaves the old table, at its name or here. The
+// temporary name was created exclusively, so no other run uses this one.
+std::wstring BackupOf(const std::wstring& temporaryPath) { return temporaryPath + L"~"; }
+
+// A folder or a read-only file at the final path denies access for good, not
+// for now: reported as such, it is not retried.
+DWORD AccessDeniedFor(const std::wstring& to) {
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return ERROR_ACCESS_DENIED;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ERROR_DIRECTORY;
+    return !testing::MayReplaceFileWith(attributes) ? ERROR_FILE_READ_ONLY : ERROR_ACCESS_DENIED;
+}
+
+DWORD MoveOnce(const std::wstring& from, const std::wstring& to) {
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE) return ERROR_SUCCESS;
     const DWORD error = GetLastError();
-    if (error != ERROR_ACCESS_DENIED) return error;
-    const DWORD attributes = GetFileAttributesW(to.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return error;
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ERROR_DIRECTORY;
-    return !testing::MayReplaceFileWith(attributes) ? ERROR_FILE_READ_ONLY : error;
+    return error == ERROR_ACCESS_DENIED ? AccessDeniedFor(to) : error;
+}
+
+// True when `path` is the file's own name as the system stores it, so that
+// ReplaceFileW works on that entry and nothing else. A link is not, even
+// where it shows no reparse point (wine shows a POSIX link as the file it
+// names, and its ReplaceFileW would move that file away); nor is a name
+// through a substituted drive or a short name, which are moved into place.
+bool NamesTheFileItself(const std::wstring& path) {
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    std::wstring stored(path.size() + 1, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(handle, stored.data(), static_cast<DWORD>(stored.size()), 0);
+    if (length >= stored.size()) {
+        stored.assign(length, L'\0');
+        length = GetFinalPathNameByHandleW(handle, stored.data(), static_cast<DWORD>(stored.size()), 0);
+    }
+    CloseHandle(handle);
+    if (length == 0 || length >= stored.size()) return false;
+    stored.resize(length);
+    return testing::SameSpelling(stored, path);
+}
+
+// One attempt at putting the new table in place: ERROR_SUCCESS, or an error
+// that RetryWhileInUse reads.
+DWORD ReplaceOnce(const std::wstring& from, const std::wstring& to) {
+    if (!testing::ReplacesKeepingIdentity(GetFileAttributesW(to.c_str())) || !NamesTheFileItself(to)) {
+        return MoveOnce(from, to);
+    }
+    const std::wstring backup = BackupOf(from);
+    if (ReplaceFileW(to.c_str(), from.c_str(), backup.c_str(),
+                     REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr) != FALSE) {
+        DeleteFileW(backup.c_str());
+        return ERROR_SUCCESS;
+    }
+    const testing::ReplaceFileStep step = testing::AfterFailedReplaceFile(GetLastError());
+    switch (step.next) {
+        case testing::ReplaceFileStep::Next::Report: break;
+        case testing::ReplaceFileStep::Next::RestoreOld: MoveFileExW(backup.c_str(), to.c_str(), 0); break;
+        case testing::ReplaceFileStep::Next::Move: return MoveOnce(from, to);
+        case testing::ReplaceFileStep::Next::ExamineAccess: return AccessDeniedFor(to);
+    }
+    return step.error;
 }
 
 ReplaceResult Replace(void*, const PendingFile& file, const std::string& finalPath) {
     const std::wstring from = SystemPath(file.temporaryPath);
     const std::wstring to = SystemPath(finalPath);
     const DWORD error = testing::RetryWhileInUse([&] { return ReplaceOnce(from, to); }, SleepFor);
+    // An old table that could not be put back before: at its name again if
+    // nothing took that, and otherwise no longer needed.
+    const std::wstring backup = BackupOf(from);
+    if (GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES &&
+        MoveFileExW(backup.c_str(), to.c_str(), 0) == FALSE) {
+        DeleteFileW(backup.c_str());
+    }
     if (error == ERROR_SUCCESS) return ReplaceResult::Replaced;
     return testing::IsInUse(error) ? ReplaceResult::StillInUse : ReplaceResult::Refused;
 }
@@ -267,9 +449,9 @@ void DisarmInterruptCleanup(void*) {
     ReleaseSRWLockExclusive(&interruptLock);
 }
 
-const OutputFileSystem kHostOutputFileSystem{nullptr,     RunTag,  Examine,    OpenInPlace,
-                                             CreateNew,   KeepIdentity, Write,   Close,
-                                             MayReplace,  Replace, Discard,    ArmInterruptCleanup,
+const OutputFileSystem kHostOutputFileSystem{nullptr,    RunTag,       Examine, OpenInPlace,
+                                             CreateNew,  KeepIdentity, Write,   Close,
+                                             MayReplace, Replace,      Discard, ArmInterruptCleanup,
                                              DisarmInterruptCleanup};
 
 }  // namespace
@@ -286,6 +468,44 @@ DWORD testing::ConversionFlagsFor(UINT codePage) {
             return 0;
         default:
             return codePage >= 57002 && codePage <= 57011 ? 0 : WC_NO_BEST_FIT_CHARS;  // ISCII
+    }
+}
+
+testing::EntryKind testing::OutputEntryKind(DWORD fileType, const FILE_ATTRIBUTE_TAG_INFO* tag) {
+    if (IsDeviceType(fileType)) return EntryKind::Device;
+    if (fileType != FILE_TYPE_DISK) return EntryKind::Refused;
+    if (tag == nullptr || (tag->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return EntryKind::Replaceable;
+    switch (tag->ReparseTag) {
+        case IO_REPARSE_TAG_SYMLINK:
+        case IO_REPARSE_TAG_MOUNT_POINT: return EntryKind::Link;
+        case kReparseTagUnixSocket: return EntryKind::Refused;
+        default: return EntryKind::Replaceable;  // a file kept by a filter: deduplicated, in the cloud
+    }
+}
+
+DWORD testing::KeptAttributes(DWORD old) {
+    return (old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)) |
+           FILE_ATTRIBUTE_ARCHIVE;
+}
+
+bool testing::ReplacesKeepingIdentity(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+testing::ReplaceFileStep testing::AfterFailedReplaceFile(DWORD error) {
+    using Next = ReplaceFileStep::Next;
+    switch (error) {
+        // The names are as they were: another program holds the old table
+        // or the new one.
+        case ERROR_UNABLE_TO_REMOVE_REPLACED:
+        case ERROR_UNABLE_TO_MOVE_REPLACEMENT: return {Next::Report, ERROR_SHARING_VIOLATION};
+        // The old table waits at the backup name: it goes back first.
+        case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: return {Next::RestoreOld, ERROR_SHARING_VIOLATION};
+        // The old table went away meanwhile: nothing is left to keep.
+        case ERROR_FILE_NOT_FOUND: return {Next::Move, error};
+        case ERROR_ACCESS_DENIED: return {Next::ExamineAccess, error};
+        default: return {Next::Report, error};
     }
 }
 

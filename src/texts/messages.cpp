@@ -18,6 +18,7 @@ const std::string_view kNotReadMessage =
 const std::string_view kNotWrittenMessage =
     "\x83t\x83@\x83" "C\x83\x8b\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1\x82\xc5"
     "\x82\xb5\x82\xbd %s \n";
+const std::string_view kStandardOutputName = "(standard output)";
 
 const std::string_view kHelpText =
     "\x8eg\x82\xa2\x95\xfb: strtbl \x83\\\x81[\x83X\x83t\x83@\x83" "C\x83\x8b \n"

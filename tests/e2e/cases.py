@@ -270,6 +270,10 @@ def convert_cases(platform):
              files={b"t.txt": good, b"t.DAT": old_table}, identity={b"t.DAT": (0o640, 65534, 65534)},
              after={b"t.txt": good, b"t.DAT": good_table}, ordinary_user=True, needs_root=True,
              platforms=("posix",)),
+        # Windows would read these names as devices (COM1 a serial port that never answers).
+        *[Case(f"a source named like a device: {name.decode()}", [name], files={name: good},
+               after={name: good, name[:-4] + b".DAT": good_table})
+          for name in (b"NUL.txt", b"COM1.txt", b"aux.txt")],
         # The longest name a file system takes (255 bytes): the temporary table needs no longer one.
         Case("a table name of 255 bytes", [b"n" * 251 + b".txt"], files={b"n" * 251 + b".txt": good},
              after={b"n" * 251 + b".txt": good, b"n" * 251 + b".DAT": good_table}),
@@ -399,8 +403,12 @@ def dump_cases(platform):
              [b"-o", b"a.txt", b"-o", b"b.txt", b"t.DAT"], files={b"t.DAT": good_table},
              stderr=bad_arguments([platform.argv0, b"-o", b"a.txt", b"-o", b"b.txt", b"t.DAT"]),
              status=1),
-        Case("stdout full", [b"t.DAT"], files={b"t.DAT": good_table}, stdout_to="full",
-             status=1, platforms=("posix",)),
+        Case("stdout full gives the write message, naming standard output", [b"t.DAT"],
+             files={b"t.DAT": good_table}, stdout_to="full",
+             stderr=with_path(NOT_WRITTEN, b"(standard output)"), status=1),
+        Case("stdout closed gives the write message, naming standard output", [b"t.DAT"],
+             files={b"t.DAT": good_table}, stdout_to="closed",
+             stderr=with_path(NOT_WRITTEN, b"(standard output)"), status=1),
 
         # ---- -o FILE: written whole through a temporary file, or not at all ----
         Case("-o writes the source into the file", [b"-o", b"t.txt", b"t.DAT"],
@@ -411,6 +419,12 @@ def dump_cases(platform):
         Case("-o at a device node writes into it, and the node stays", [b"-o", b"null", b"t.DAT"],
              files={b"t.DAT": good_table, b"null": CharDevice(1, 3)}, needs_root=True,
              platforms=("posix",)),
+        # Windows reads a bare device name as the device, as a shell user means it ...
+        Case("-o NUL writes into the device NUL", [b"-o", b"NUL", b"t.DAT"],
+             files={b"t.DAT": good_table}, platforms=("windows",)),
+        # ... and a name with an extension as the file of that name.
+        Case("-o nul.txt writes the file nul.txt", [b"-o", b"nul.txt", b"t.DAT"],
+             files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"nul.txt": good_source}),
         Case("-o with a name of 255 bytes", [b"-o", b"o" * 255, b"t.DAT"],
              files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"o" * 255: good_source}),
         Case("--output after the table", [b"t.DAT", b"--output", b"t.txt"],

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +31,8 @@ protected:
                     GetLastError() == ERROR_ALREADY_EXISTS);
     }
     void TearDown() override {
-        for (const std::string& name : created_) DeleteFileA(name.c_str());
+        // Through the seam's own path form: a name such as NUL.txt means the file.
+        for (const std::string& name : created_) DeleteFileW(platform::testing::SystemPath(name).c_str());
         RemoveDirectoryA(directory_.c_str());
     }
     std::string PathOf(const char* name) {
@@ -38,7 +40,7 @@ protected:
         return created_.back();
     }
     static void MakeFile(const std::string& path, const std::string& bytes) {
-        FILE* file = std::fopen(path.c_str(), "wb");
+        FILE* file = _wfopen(platform::testing::SystemPath(path).c_str(), L"wb");
         ASSERT_NE(file, nullptr);
         ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
         ASSERT_EQ(std::fclose(file), 0);
@@ -172,6 +174,58 @@ TEST_F(WindowsPlatform, AReadOnlyTableIsNeverReplaced) {
     EXPECT_EQ(WriteStringTable(target, records), WriteResult::NotOpened);
     EXPECT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_EQ(ReadBack(target), "old table");
+}
+
+TEST_F(WindowsPlatform, AFileNamedLikeADeviceIsTheFileOnDisk) {
+    // Windows itself would read NUL.txt as the device NUL and COM1.txt as a
+    // serial port that never answers.
+    for (const char* name : {"NUL.txt", "COM1.txt", "aux.txt", "con"}) {
+        SCOPED_TRACE(name);
+        const std::string path = PathOf(name);
+        MakeFile(path, "on disk");
+        EXPECT_EQ(ReadBack(path), "on disk");
+        RecordPieces records;
+        records[0] = {"table"};
+        EXPECT_EQ(WriteStringTable(path, records), WriteResult::Written);
+        EXPECT_EQ(ReadBack(path).size(), 8u * 4 + 5);
+    }
+}
+
+TEST_F(WindowsPlatform, TheDeviceNamedByABareOutputArgumentIsWrittenAsItStands) {
+    const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
+    const std::string device = platform::OutputArgumentPath("nul");
+    EXPECT_EQ(fileSystem.Examine(nullptr, device), platform::OutputTarget::Device);
+    RecordPieces records;
+    records[0] = {"discarded"};
+    EXPECT_EQ(WriteStringTable(device, records), WriteResult::Written);
+    // A file of the name in a folder is a file.
+    EXPECT_EQ(fileSystem.Examine(nullptr, PathOf("NUL")), platform::OutputTarget::Replaceable);
+}
+
+TEST_F(WindowsPlatform, AReplacedTableKeepsItsHiddenAndSystemAttributes) {
+    struct Case { const char* name; DWORD before; DWORD after; };
+    const Case cases[] = {
+        {"hidden", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE},
+        {"hidden and system, not archived", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE},
+        {"plain", FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_ARCHIVE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = PathOf("attributes.DAT");
+        MakeFile(target, "old table");
+        ASSERT_TRUE(SetFileAttributesA(target.c_str(), c.before));
+        RecordPieces records;
+        records[0] = {"new"};
+        EXPECT_EQ(WriteStringTable(target, records), WriteResult::Written);
+        EXPECT_EQ(GetFileAttributesA(target.c_str()), c.after);
+        EXPECT_EQ(ReadBack(target).size(), 8u * 4 + 3);
+        SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+        WIN32_FIND_DATAA found;
+        const HANDLE search = FindFirstFileA(PathOf(".strtbl-*").c_str(), &found);
+        EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "left: " << (search != INVALID_HANDLE_VALUE ? found.cFileName : "");
+        if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    }
 }
 
 TEST_F(WindowsPlatform, IsSameFileSeesOneFileUnderEverySpellingOfItsName) {
@@ -434,10 +488,112 @@ TEST(WindowsDecisions, SystemPathsAreAbsoluteAndPrefixedUnlessGivenSo) {
         {"already prefixed: as given, trailing dot and blank kept", "\\\\?\\C:\\d\\name. ",
          L"\\\\?\\C:\\d\\name. "},
         {"UTF-8 to UTF-16", "C:\\\xe8\xa1\xa8.txt", L"\\\\?\\C:\\\x8868.txt"},
+        {"a device name: the file of that name", "C:\\d\\NUL.txt", L"\\\\?\\C:\\d\\NUL.txt"},
+        {"a device name, trailing dot and blank dropped", "C:/d/../com1.txt. ", L"\\\\?\\C:\\com1.txt"},
+        {"a device name on a share", "\\\\server\\share\\aux", L"\\\\?\\UNC\\server\\share\\aux"},
+        {"the device form: as given", "\\\\.\\NUL", L"\\\\.\\NUL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(platform::testing::SystemPath(c.path) == c.expected);
+    }
+}
+
+TEST(WindowsDecisions, DeviceNamesInAnyCaseWithAnyExtensionAndTrailingDotsOrBlanks) {
+    struct Case { const wchar_t* name; bool device; };
+    const Case cases[] = {
+        {L"NUL", true},        {L"nul.txt", true},   {L"Con", true},        {L"prn.DAT", true},
+        {L"AUX.tar.gz", true}, {L"COM1", true},      {L"com9.txt", true},   {L"LPT1.log", true},
+        {L"lpt9", true},       {L"NUL.", true},      {L"nul.txt. . ", true}, {L"COM1 .txt", true},
+        {L"NULL", false},      {L"COM0", false},     {L"COM10", false},     {L"LPT", false},
+        {L"xNUL.txt", false},  {L"CONFIG.txt", false}, {L"", false},        {L"..", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::testing::IsDeviceName(c.name), c.device) << ::testing::PrintToString(std::wstring(c.name));
+    }
+}
+
+TEST(WindowsDecisions, OnlyABareDeviceNameAsOutputArgumentNamesTheDevice) {
+    struct Case { const char* argument; const char* path; };
+    const Case cases[] = {
+        {"NUL", "\\\\.\\NUL"},
+        {"con", "\\\\.\\con"},
+        {"COM1", "\\\\.\\COM1"},
+        {"nul. ", "\\\\.\\nul"},
+        {"NUL.txt", "NUL.txt"},
+        {"out\\NUL", "out\\NUL"},
+        {"C:NUL", "C:NUL"},
+        {"title.txt", "title.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        EXPECT_EQ(platform::OutputArgumentPath(c.argument), c.path);
+    }
+}
+
+TEST(WindowsDecisions, WhatStandsAtAnOutputPathDecidesHowItIsWritten) {
+    using platform::testing::EntryKind;
+    const auto tag = [](DWORD attributes, DWORD reparseTag) {
+        FILE_ATTRIBUTE_TAG_INFO info{};
+        info.FileAttributes = attributes;
+        info.ReparseTag = reparseTag;
+        return info;
+    };
+    struct Case { const char* name; DWORD type; std::optional<FILE_ATTRIBUTE_TAG_INFO> tag; EntryKind kind; };
+    const Case cases[] = {
+        {"a file", FILE_TYPE_DISK, tag(FILE_ATTRIBUTE_ARCHIVE, 0), EntryKind::Replaceable},
+        {"a file whose attributes are unknown", FILE_TYPE_DISK, std::nullopt, EntryKind::Replaceable},
+        {"a folder", FILE_TYPE_DISK, tag(FILE_ATTRIBUTE_DIRECTORY, 0), EntryKind::Replaceable},
+        {"NUL, CON or a serial port", FILE_TYPE_CHAR, std::nullopt, EntryKind::Device},
+        {"a named pipe", FILE_TYPE_PIPE, std::nullopt, EntryKind::Device},
+        {"a symbolic link", FILE_TYPE_DISK, tag(FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_SYMLINK),
+         EntryKind::Link},
+        {"a junction", FILE_TYPE_DISK,
+         tag(FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY, IO_REPARSE_TAG_MOUNT_POINT), EntryKind::Link},
+        {"a socket", FILE_TYPE_DISK,
+         tag(FILE_ATTRIBUTE_REPARSE_POINT, platform::testing::kReparseTagUnixSocket), EntryKind::Refused},
+        {"a deduplicated file", FILE_TYPE_DISK, tag(FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_DEDUP),
+         EntryKind::Replaceable},
+        {"a handle of no known type", FILE_TYPE_UNKNOWN, std::nullopt, EntryKind::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::testing::OutputEntryKind(c.type, c.tag ? &*c.tag : nullptr), c.kind);
+    }
+}
+
+TEST(WindowsDecisions, AReplacementKeepsWhatTheOldTableWasAndEveryFailureKeepsTheOldTable) {
+    struct KeptCase { DWORD old; DWORD kept; };
+    const KeptCase kept[] = {
+        {FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_ARCHIVE},
+        {FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_ARCHIVE},
+        {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE},
+        {FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_SPARSE_FILE | FILE_ATTRIBUTE_COMPRESSED,
+         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_ARCHIVE},
+    };
+    for (const KeptCase& c : kept) EXPECT_EQ(platform::testing::KeptAttributes(c.old), c.kept) << c.old;
+
+    EXPECT_FALSE(platform::testing::ReplacesKeepingIdentity(INVALID_FILE_ATTRIBUTES));
+    EXPECT_FALSE(platform::testing::ReplacesKeepingIdentity(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_FALSE(platform::testing::ReplacesKeepingIdentity(FILE_ATTRIBUTE_REPARSE_POINT));
+    EXPECT_TRUE(platform::testing::ReplacesKeepingIdentity(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+
+    using Next = platform::testing::ReplaceFileStep::Next;
+    struct StepCase { DWORD error; Next next; DWORD reported; };
+    const StepCase steps[] = {
+        {ERROR_UNABLE_TO_REMOVE_REPLACED, Next::Report, ERROR_SHARING_VIOLATION},
+        {ERROR_UNABLE_TO_MOVE_REPLACEMENT, Next::Report, ERROR_SHARING_VIOLATION},
+        {ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, Next::RestoreOld, ERROR_SHARING_VIOLATION},
+        {ERROR_FILE_NOT_FOUND, Next::Move, ERROR_FILE_NOT_FOUND},
+        {ERROR_ACCESS_DENIED, Next::ExamineAccess, ERROR_ACCESS_DENIED},
+        {ERROR_SHARING_VIOLATION, Next::Report, ERROR_SHARING_VIOLATION},
+        {ERROR_INVALID_PARAMETER, Next::Report, ERROR_INVALID_PARAMETER},
+    };
+    for (const StepCase& c : steps) {
+        SCOPED_TRACE(c.error);
+        const platform::testing::ReplaceFileStep step = platform::testing::AfterFailedReplaceFile(c.error);
+        EXPECT_EQ(step.next, c.next);
+        EXPECT_EQ(step.error, c.reported);
     }
 }
 

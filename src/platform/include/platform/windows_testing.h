@@ -47,6 +47,46 @@ bool SameSpelling(const std::wstring& readPath, const std::wstring& replacedPath
 // which it fails any other flag with ERROR_INVALID_FLAGS.
 DWORD ConversionFlagsFor(UINT codePage);
 
+// True for the last part of a path that Windows reads as a device: CON,
+// PRN, AUX, NUL, COM1-COM9 and LPT1-LPT9, in any case, with any extension,
+// with trailing dots or blanks ("nul.txt", "COM1 .log. ").
+bool IsDeviceName(std::wstring_view lastPart);
+
+// What stands at an output path, from its handle's file type and its
+// attributes and reparse tag (null when they could not be read).
+enum class EntryKind {
+    Replaceable,  // a file, a folder (refused later), or nothing known against it
+    Device,       // a character device (NUL, CON, COM1) or a pipe
+    Link,         // a symbolic link or a junction: what it names decides
+    Refused,      // a socket, or a handle of no known type
+};
+inline constexpr DWORD kReparseTagUnixSocket = 0x80000023;  // IO_REPARSE_TAG_AF_UNIX
+EntryKind OutputEntryKind(DWORD fileType, const FILE_ATTRIBUTE_TAG_INFO* tag);
+
+// The attributes a new table takes over from the one it replaces: hidden,
+// system and not-indexed. Archive is always set, since the table changed;
+// read-only never is, since a read-only table is never replaced.
+DWORD KeptAttributes(DWORD old);
+
+// An existing file, not a folder or a link, is replaced with ReplaceFileW,
+// which keeps its ACL and streams; anything else is moved into place. A link
+// is replaced itself, its target kept, as on POSIX.
+bool ReplacesKeepingIdentity(DWORD attributes);
+
+// What follows a failed ReplaceFileW, which leaves the files differently per
+// error (its documentation): then `error` goes to RetryWhileInUse.
+struct ReplaceFileStep {
+    enum class Next {
+        Report,         // the names are as they were
+        RestoreOld,     // the old table is at the backup name: put it back
+        Move,           // the old table is gone: the new one is moved in
+        ExamineAccess,  // access denied: a folder and a read-only file are told apart
+    };
+    Next next;
+    DWORD error;
+};
+ReplaceFileStep AfterFailedReplaceFile(DWORD error);
+
 // The read-only attribute on a file keeps it from being replaced. No file
 // (INVALID_FILE_ATTRIBUTES) is left to the steps that follow; on a folder
 // the attribute means something else.

@@ -19,6 +19,9 @@ extern const std::string_view kArgumentLine;          // argv:%s
 extern const std::string_view kNotOpenedMessage;      // ファイルを開けませんでした %s
 extern const std::string_view kNotReadMessage;        // ファイルを読み込めませんでした %s
 extern const std::string_view kNotWrittenMessage;     // ファイルに書き込めませんでした %s
+// What fills a message's placeholder where standard output, not a file, is
+// meant: plain ASCII, so that it reads the same in every character set.
+extern const std::string_view kStandardOutputName;    // (standard output)
 
 // Why extraction failed, one text per key where the key is named:
 // "KEY が見つかりません", "KEY の後に \" が見つかりません", "対になる \" が見つかりません".
