@@ -84,7 +84,7 @@ configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/strtblConfig.cmake.in
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/strtblConfigVersion.cmake
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/strtblConfig.cmake ${CMAKE_BINARY_DIR}/strtblConfigVersion.cmake
-              ${CMAKE_SOURCE_DIR}/cmake/strtblTables.cmake
+              ${CMAKE_SOURCE_DIR}/cmake/strtblTables.cmake ${CMAKE_SOURCE_DIR}/cmake/strtblConvert.cmake
         DESTINATION ${STRTBL_CMAKE_DIR} COMPONENT dev)
 
 # pkg-config finds the prefix from where the .pc file stands.

@@ -13,7 +13,9 @@
 #
 # A changed source is converted again; a source the converter refuses fails the
 # build with its message, in the locale's character set
-# (STRTBL_MESSAGE_CHARSET=locale), so that a build log in a pipe can be read.
+# (STRTBL_MESSAGE_CHARSET=locale), so that a build log in a pipe can be read,
+# followed by "<source>: not converted", naming the source as the caller gave it
+# in absolute form.
 # <target> depends on the tables. OUTPUTS sets <variable> to the tables' paths,
 # in the order of SOURCES, for install() or for copying beside a program.
 # INSTALL_DESTINATION installs each table below <dir> at the place it has below
@@ -22,6 +24,10 @@
 #
 # A source named by several calls, for one target or for several, is
 # converted once, where the first call put it; later calls get the same path.
+
+# The script that copies and converts one source, installed beside this file.
+set(_STRTBL_CONVERT_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/strtblConvert.cmake")
+
 function(strtbl_add_tables target)
   cmake_parse_arguments(PARSE_ARGV 1 STRTBL "" "OUTPUTS;INSTALL_DESTINATION" "SOURCES")
   if(STRTBL_UNPARSED_ARGUMENTS OR NOT STRTBL_SOURCES)
@@ -73,10 +79,9 @@ function(strtbl_add_tables target)
       endif()
       add_custom_command(
         OUTPUT "${table}"
-        COMMAND "${CMAKE_COMMAND}" -E copy "${original}" "${copy}"
-        COMMAND "${CMAKE_COMMAND}" -E env STRTBL_MESSAGE_CHARSET=locale
-                "$<TARGET_FILE:strtbl::strtbl>" "${copy}"
-        DEPENDS "${original}" "$<TARGET_FILE:strtbl::strtbl>"
+        COMMAND "${CMAKE_COMMAND}" "-DSTRTBL=$<TARGET_FILE:strtbl::strtbl>" "-DSOURCE=${original}"
+                "-DCOPY=${copy}" -P "${_STRTBL_CONVERT_SCRIPT}"
+        DEPENDS "${original}" "$<TARGET_FILE:strtbl::strtbl>" "${_STRTBL_CONVERT_SCRIPT}"
         COMMENT "Converting ${source} into its string table"
         VERBATIM)
       add_custom_target(${converter} DEPENDS "${table}")

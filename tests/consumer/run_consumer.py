@@ -143,6 +143,10 @@ def main():
     done = run([cmake, "--build", build])
     require(done.returncode != 0 and MISSING_COPYRIGHT4 in done.stdout,
             "a source that lacks a key fails the build with the converter's message", done.stdout)
+    # The failure names the source as the user knows it, not the copy in the build tree.
+    bad_source = os.path.join(project, "text", "lacks_copyright4.txt").encode()
+    require(bad_source + b": not converted" in done.stdout,
+            "the failure names the user's source", done.stdout)
     require(not os.path.exists(os.path.join(build, "text", "lacks_copyright4.DAT")),
             "no table is left for the refused source")
 
