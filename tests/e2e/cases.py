@@ -70,7 +70,9 @@ class Case:
     # POSIX: name -> (mode, uid, gid), given to the file before the run and expected of it after.
     identity: dict = field(default_factory=dict)
     needs_root: bool = False        # POSIX: device nodes and other owners need root; left out otherwise
-    stdout_to: str = "pipe"         # "pipe", "closed" (>&-) or "full" (>/dev/full)
+    # "pipe", "closed" (>&-) or "full": a device that fails every write, as /dev/full does, of
+    # the runner's own, so that only root runs these cases
+    stdout_to: str = "pipe"
     binary_stdout: bool = False     # the output is data: line ends are the same on every platform
     fifo_source: bytes = None       # the source arrives through a FIFO of this name
     fifo_endless: bool = False      # after the good source, the FIFO delivers zeros until closed

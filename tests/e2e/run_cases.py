@@ -140,6 +140,10 @@ def describe(entries):
 
 NOBODY = 65534
 
+# A device node of the runner's own that fails every write as a full disk does (what
+# /dev/full is), made in the work directory by root: no case writes to the real /dev.
+FULL_DEVICE = None
+
 
 def prepare_child(case):
     """What the child does between fork and exec: limits, signals, user, stdout."""
@@ -156,7 +160,7 @@ def prepare_child(case):
         if case.stdout_to == "closed":
             os.close(1)
         elif case.stdout_to == "full":
-            full = os.open("/dev/full", os.O_WRONLY)
+            full = os.open(FULL_DEVICE, os.O_WRONLY)
             os.dup2(full, 1)
             os.close(full)
     return apply
@@ -601,9 +605,16 @@ def main():
                 if platform.name in case.platforms
                 and case.address_bits in (None, platform.address_bits)
                 and not (case.heavy and (options.light or options.emulated))
-                and not (case.needs_root and os.geteuid() != 0)
+                and not ((case.needs_root or case.stdout_to == "full") and os.geteuid() != 0)
                 and (not options.case or case.name in options.case)]
     os.makedirs(options.work_dir, exist_ok=True)
+    if os.geteuid() == 0:
+        global FULL_DEVICE
+        FULL_DEVICE = os.path.join(os.path.abspath(options.work_dir), "full-device")
+        if os.path.lexists(FULL_DEVICE):
+            os.unlink(FULL_DEVICE)
+        os.mknod(FULL_DEVICE, stat.S_IFCHR | 0o666, os.makedev(1, 7))
+        os.chmod(FULL_DEVICE, 0o666)  # past the umask: cases run as an ordinary user open it too
     ballast = bytearray(os.urandom(1)) * (options.inflate_mib << 20)  # touched: resident
     failed = 0
     for case in selected:
