@@ -2,7 +2,6 @@
 #include "input/read_in_chunks.h"
 
 #include <exception>
-#include <memory>
 #include <new>
 
 namespace strtbl {
@@ -23,6 +22,29 @@ private:
     const platform::InputFileSystem& fileSystem_;
 };
 
+// The chunk buffer, starting at a page boundary. A read into a buffer that
+// starts a few bytes past one (where a plain allocation of a megabyte puts
+// it: after the allocator's header) runs several times slower on some CPUs,
+// whose kernel copy into such a destination is slow.
+class ChunkBuffer {
+public:
+    explicit ChunkBuffer(std::size_t bytes)
+        : alignment_(platform::PageBytes()),
+          bytes_(static_cast<char*>(::operator new[](bytes, std::align_val_t{alignment_}, std::nothrow))) {}
+    ~ChunkBuffer() {
+        if (bytes_ != nullptr) ::operator delete[](bytes_, std::align_val_t{alignment_});
+    }
+    ChunkBuffer(const ChunkBuffer&) = delete;
+    ChunkBuffer& operator=(const ChunkBuffer&) = delete;
+
+    explicit operator bool() const { return bytes_ != nullptr; }
+    char* get() const { return bytes_; }
+
+private:
+    std::size_t alignment_;
+    char* bytes_;
+};
+
 }  // namespace
 
 LoadResult ReadInChunks(const std::string& path, std::int64_t maxBytes, std::size_t chunkBytes,
@@ -40,7 +62,7 @@ LoadResult ReadInChunks(const std::string& path, std::int64_t maxBytes, std::siz
         case platform::FileKind::Stream: break;  // a pipe, a FIFO, a device: its size shows as it is read
     }
 
-    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[chunkBytes]);
+    const ChunkBuffer buffer(chunkBytes);
     if (!buffer) return LoadResult::NotRead;
     std::int64_t total = 0;
     try {

@@ -72,6 +72,11 @@ const InputFileSystem kHostInputFileSystem{nullptr, OpenInput, ReadInput, CloseI
 
 const InputFileSystem& HostInputFileSystem() { return kHostInputFileSystem; }
 
+std::size_t PageBytes() {
+    const long bytes = ::sysconf(_SC_PAGESIZE);
+    return bytes > 0 && (bytes & (bytes - 1)) == 0 ? static_cast<std::size_t>(bytes) : 4096;
+}
+
 // ---- Writing the table --------------------------------------------------
 
 namespace {

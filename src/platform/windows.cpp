@@ -210,6 +210,13 @@ const InputFileSystem kHostInputFileSystem{nullptr, OpenInput, ReadInput, CloseI
 
 const InputFileSystem& HostInputFileSystem() { return kHostInputFileSystem; }
 
+std::size_t PageBytes() {
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const DWORD bytes = system.dwPageSize;
+    return bytes != 0 && (bytes & (bytes - 1)) == 0 ? bytes : 4096;
+}
+
 // ---- Writing the table --------------------------------------------------
 
 namespace {

@@ -129,6 +129,40 @@ TEST(KeyFinder, ServesAnyKeyList) {
     for (const Case& c : cases) CheckAgainstPlainSearch<OtherKeyList>(c.name, c.text, c.wanted, filler);
 }
 
+TEST(KeyFinder, FindsWhatAPlainSearchFindsForEveryWantedSetOfTheEightKeys) {
+    // Each key twice, found ones among wanted ones of the same family, and
+    // near misses: every one of the 256 sets of keys still wanted.
+    const std::string text =
+        "Copyright4 Message2 Copyright1 Copyright5 Copyright3 Message1 Copyright6 Copyright2 Copyright7 "
+        "Messagf2 Copyright5 Copyright4 Message1 Copyright2 Copyright6 Message2 Copyright3 Copyright1";
+    const std::vector<std::size_t> chunkSizes = {7, 64, 4096};
+    for (const NamedKeyKernel<EntryKeyList>& kernel : AvailableKeyKernels<EntryKeyList>()) {
+        for (std::uint32_t wanted = 0; wanted < 256; ++wanted) {
+            for (std::size_t padding = 0; padding <= 33; padding += 3) {
+                const std::string padded = std::string(padding, ' ') + text;
+                const std::vector<Hit> expected = PlainHits<EntryKeyList>(padded, wanted);
+                for (const std::size_t chunk : chunkSizes) {
+                    SCOPED_TRACE(std::string(kernel.name) + " kernel, keys wanted " + std::to_string(wanted) + ", " +
+                                 std::to_string(padding) + " bytes before, chunks of " + std::to_string(chunk));
+                    ASSERT_EQ(StreamHits<EntryKeyList>(kernel.find, padded, chunk, wanted), expected);
+                }
+            }
+        }
+    }
+}
+
+TEST(KeyFinder, TellsFamiliesApartByStemWhereverTheirKeysStandInTheList) {
+    const std::string filler = "Nam1 Note4 Name ";
+    struct Case { const char* name; std::string text; std::uint32_t wanted; };
+    const std::vector<Case> cases = {
+        {"each key", "Note2 Name3 Note3 Name2 Note1 Name1", kAll},
+        {"one family's finals wanted, the other's present", "Note1 Name1 Note2 Name2", Keys({0, 2})},
+        {"the other family", "Name1 Note1 Name3 Note3", Keys({1, 3})},
+        {"a final wanted in one family only", "Name2 Note2 Name2 Note2", Keys({5})},
+    };
+    for (const Case& c : cases) CheckAgainstPlainSearch<InterleavedKeyList>(c.name, c.text, c.wanted, filler);
+}
+
 TEST(KeyFinder, ListsTheBuildsKernelsWithThePortableOneLast) {
     // The names the build's kernels go by; the portable one is always there, last.
     const auto kernels = AvailableKeyKernels<EntryKeyList>();

@@ -14,4 +14,12 @@ struct OtherKeyList {
     };
 };
 
+// Keys of two stems that alternate in the list, with finals that both
+// families share: a key's family must come from its stem, not its place.
+struct InterleavedKeyList {
+    static constexpr std::array<std::string_view, 6> keys = {
+        "Name1", "Note1", "Name2", "Note3", "Name3", "Note2",
+    };
+};
+
 }  // namespace strtbl

@@ -5,5 +5,6 @@
 namespace strtbl {
 
 template KeyKernel<OtherKeyList> Avx2KeyKernel<OtherKeyList>();
+template KeyKernel<InterleavedKeyList> Avx2KeyKernel<InterleavedKeyList>();
 
 }  // namespace strtbl

@@ -10,5 +10,6 @@ KeyKernel<KeyList> Avx2KeyKernel() {
 }
 
 template KeyKernel<OtherKeyList> Avx2KeyKernel<OtherKeyList>();
+template KeyKernel<InterleavedKeyList> Avx2KeyKernel<InterleavedKeyList>();
 
 }  // namespace strtbl

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@ struct FakeSource {
     int failOnRead = -1;  // the read, counted from 0, that reports an error
     std::int64_t size = -1;  // the size the platform reports; the bytes' own when -1
     int reads = 0;
+    std::uintptr_t buffers = 0;  // every buffer address read into, ORed together
     std::size_t offset = 0;
     bool open = false;
 
@@ -38,6 +40,7 @@ struct FakeSource {
                 },
                 [](void* context, platform::InputFile&, char* buffer, std::size_t capacity) -> std::int64_t {
                     auto& fake = *static_cast<FakeSource*>(context);
+                    fake.buffers |= reinterpret_cast<std::uintptr_t>(buffer);
                     if (fake.reads++ == fake.failOnRead) return -1;
                     if (fake.endless) {
                         std::fill(buffer, buffer + capacity, 'p');
@@ -114,6 +117,23 @@ TEST(ReadInChunks, HandsOnEveryChunkAndReportsEachWayAReadEnds) {
     }
 }
 
+TEST(ReadInChunks, ReadsIntoABufferThatStartsAtAPageBoundary) {
+    // Some CPUs copy into a buffer that starts just past a page boundary
+    // several times slower, which a plain allocation of a megabyte gives.
+    const std::size_t page = platform::PageBytes();
+    ASSERT_GE(page, 4096u);
+    ASSERT_EQ(page & (page - 1), 0u);
+    for (const std::size_t chunk : {std::size_t{16}, kSourceChunkBytes}) {
+        SCOPED_TRACE(chunk);
+        FakeSource fake = Regular(std::string(3 * chunk, 'x'));
+        const platform::InputFileSystem fileSystem = fake.FileSystem();
+        EXPECT_EQ(ReadInChunks("f", kMaxSourceBytes, chunk, [](std::string_view) { return true; }, fileSystem),
+                  LoadResult::Loaded);
+        EXPECT_EQ(fake.reads, 4);
+        EXPECT_EQ(fake.buffers % page, 0u);
+    }
+}
+
 TEST(LoadSourceText, StreamsTheFileThroughTheScanner) {
     FakeSource fake = Regular(
         "Message1 \"a\r\nb\" Message2 \"2\" Copyright1 \"c1\" Copyright2 \"c2\" Copyright3 \"c3\" "
@@ -125,6 +145,33 @@ TEST(LoadSourceText, StreamsTheFileThroughTheScanner) {
     EXPECT_EQ(values[0].ToString(), "a\nb");
     EXPECT_EQ(values[7].ToString(), "c6");
     EXPECT_EQ(fake.offset, fake.bytes.size()) << "read to the end";
+}
+
+TEST(LoadSourceText, FindsAKeyAcrossTheSeamOfTheRealChunksWhereverItStarts) {
+    // A key whose first byte is any of the last bytes of a 1 MiB chunk, up to
+    // the key's whole length: the search must join that many bytes of one
+    // chunk to the next, through the read the programs use.
+    struct Case { const char* name; std::string before; std::string key; std::string after; std::size_t index; };
+    const Case cases[] = {
+        {"Copyright1", "Message1 \"a\" Message2 \"b\" ", "Copyright1 \"seam\"",
+         " Copyright2 \"2\" Copyright3 \"3\" Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"", 2},
+        {"Message2", "Message1 \"a\" ", "Message2 \"seam\"",
+         " Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"", 1},
+    };
+    for (const Case& c : cases) {
+        const std::size_t keyLength = c.key.find(' ');
+        for (std::size_t inFirst = 0; inFirst <= keyLength; ++inFirst) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(inFirst) + " bytes before the seam");
+            const std::size_t start = kSourceChunkBytes - inFirst;
+            FakeSource fake = Regular(c.before + std::string(start - c.before.size(), ' ') + c.key + c.after);
+            EntryScanner scanner;
+            ASSERT_EQ(LoadSourceText("any", scanner, kSourceChunkBytes, fake.FileSystem()), LoadResult::Loaded);
+            EXPECT_GE(fake.reads, 2);
+            ScannedValues values;
+            ASSERT_TRUE(scanner.Finish(values).Succeeded());
+            EXPECT_EQ(values[c.index].ToString(), "seam");
+        }
+    }
 }
 
 }  // namespace

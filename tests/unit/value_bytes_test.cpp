@@ -1,6 +1,7 @@
 // Value bytes: CR LF pairs dropped at every offset around the CR check's stretch and the pieces' edges.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,28 +53,41 @@ TEST(ValueBytes, DropsACrLfPairAtEveryOffsetAroundTheCrCheckAndThePieceEdges) {
 }
 
 TEST(CrLfDropper, EveryKernelDropsWhatThePlainLoopDrops) {
-    // CR, LF and other bytes drawn densely, at every length up to 100 and
-    // every start: the vector kernels' blocks and their remainder.
-    std::uint32_t state = 12345;
-    std::string input(200, '\0');
-    for (char& byte : input) {
-        state = state * 1103515245u + 12345u;
-        const char choices[] = {'\r', '\n', 'a', '\r'};
-        byte = choices[state >> 16 & 3];
-    }
-    for (const NamedCrLfDropper& dropper : AvailableCrLfDroppers()) {
-        for (std::size_t start = 0; start < 17; ++start) {
-            for (std::size_t count = 0; start + count < input.size() && count <= 100; ++count) {
-                SCOPED_TRACE(std::string(dropper.name) + ", " + std::to_string(count) + " bytes from " +
-                             std::to_string(start));
-                // Room for exactly `count` bytes, with a guard after it.
-                std::string expected(count + 1, '#');
-                std::string got(count + 1, '#');
-                expected.resize(DropCrBeforeLfPortable(input.data() + start, count, expected.data()));
-                const std::size_t written = dropper.drop(input.data() + start, count, got.data());
-                ASSERT_EQ(got[count], '#') << "wrote past its room";
-                got.resize(written);
-                ASSERT_EQ(got, expected);
+    // The plain rule, one byte at a time, as the oracle of every kernel.
+    const auto expectedOf = [](const char* in, std::size_t count) {
+        std::string kept;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!(in[i] == '\r' && in[i + 1] == '\n')) kept += in[i];
+        }
+        return kept;
+    };
+    // CR, LF and other bytes drawn densely, and sparsely (stretches without a
+    // CR, which kernels copy whole), at every length up to 100 and every
+    // start: the vector kernels' blocks and their remainder.
+    struct Input { const char* name; std::array<char, 16> choices; };
+    const Input inputs[] = {
+        {"dense", {'\r', '\n', 'a', '\r', '\r', '\n', 'a', '\r', '\r', '\n', 'a', '\r', '\r', '\n', 'a', '\r'}},
+        {"sparse", {'\r', '\n', 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n'}},
+    };
+    for (const Input& from : inputs) {
+        std::uint32_t state = 12345;
+        std::string input(200, '\0');
+        for (char& byte : input) {
+            state = state * 1103515245u + 12345u;
+            byte = from.choices[state >> 16 & 15];
+        }
+        for (const NamedCrLfDropper& dropper : AvailableCrLfDroppers()) {
+            for (std::size_t start = 0; start < 17; ++start) {
+                for (std::size_t count = 0; start + count < input.size() && count <= 100; ++count) {
+                    SCOPED_TRACE(std::string(dropper.name) + ", " + from.name + ", " + std::to_string(count) +
+                                 " bytes from " + std::to_string(start));
+                    // Room for exactly `count` bytes, with a guard after it.
+                    std::string got(count + 1, '#');
+                    const std::size_t written = dropper.drop(input.data() + start, count, got.data());
+                    ASSERT_EQ(got[count], '#') << "wrote past its room";
+                    got.resize(written);
+                    ASSERT_EQ(got, expectedOf(input.data() + start, count));
+                }
             }
         }
     }

@@ -52,6 +52,9 @@ struct InputFileSystem {
 
 const InputFileSystem& HostInputFileSystem();
 
+// The size of a memory page, a power of two: where read buffers start.
+std::size_t PageBytes();
+
 // An output file under construction: a new temporary file beside its final
 // name, replaced into place only once it is complete.
 struct PendingFile {

@@ -18,9 +18,11 @@ struct WasmVectors {
     static Vector And(Vector a, Vector b) { return wasm_v128_and(a, b); }
     static Vector Or(Vector a, Vector b) { return wasm_v128_or(a, b); }
     // Unsigned compares exist here: x - low below count, as unsigned bytes.
-    static Vector RunLow(unsigned char low) { return Splat(low); }
-    static Vector RunCount(unsigned char count) { return Splat(count); }
-    static Vector InRun(Vector x, Vector low, Vector count) { return wasm_u8x16_lt(wasm_i8x16_sub(x, low), count); }
+    struct Run {
+        Vector low, count;
+    };
+    static Run MakeRun(unsigned char low, unsigned char count) { return {Splat(low), Splat(count)}; }
+    static Vector InRun(Vector x, const Run& run) { return wasm_u8x16_lt(wasm_i8x16_sub(x, run.low), run.count); }
     static std::uint32_t Mask(Vector v) { return static_cast<std::uint32_t>(wasm_i8x16_bitmask(v)); }
 };
 

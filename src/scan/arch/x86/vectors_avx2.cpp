@@ -1,75 +1,10 @@
-// The AVX2 kernels of an x86 build: the key kernel for the eight keys and the CR LF dropper.
+// The AVX2 key kernel of an x86 build, for the eight keys.
 // The only source of the product compiled with -mavx2; nothing here runs unless the CPU has AVX2.
-#include <immintrin.h>
-
-#include <array>
-#include <cstddef>
-
 #include "avx2_kernel.h"
 #include "scan/entry_keys.h"
 
 namespace strtbl {
 
 template KeyKernel<EntryKeyList> Avx2KeyKernel<EntryKeyList>();
-
-namespace {
-
-// For each 8-bit mask of bytes to drop, the shuffle that packs the others to
-// the front (0x80 fills the rest with zeros) and how many there are.
-struct PackTable {
-    std::array<std::array<unsigned char, 8>, 256> shuffle{};
-    std::array<unsigned char, 256> kept{};
-};
-
-constexpr PackTable MakePackTable() {
-    PackTable table;
-    for (unsigned mask = 0; mask < 256; ++mask) {
-        unsigned char kept = 0;
-        for (unsigned char i = 0; i < 8; ++i) {
-            if ((mask >> i & 1u) == 0) table.shuffle[mask][kept++] = i;
-        }
-        for (unsigned char i = kept; i < 8; ++i) table.shuffle[mask][i] = 0x80;
-        table.kept[mask] = kept;
-    }
-    return table;
-}
-
-constexpr PackTable kPack = MakePackTable();
-
-// 16 bytes a step: a block without a CR LF pair is stored whole; one with
-// pairs is packed in two halves with SSSE3's byte shuffle.
-std::size_t DropCrBeforeLfAvx2(const char* in, std::size_t count, char* out) {
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i upperHalf = _mm_set1_epi8(8);
-    std::size_t read = 0;
-    std::size_t written = 0;
-    for (; read + 16 <= count; read += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + read));
-        const __m128i followers = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + read + 1));
-        const auto dropped = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(followers, lf))));
-        if (dropped == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), bytes);
-            written += 16;
-            continue;
-        }
-        // Each store stays below out + read + 16: written never passes read.
-        const unsigned low = dropped & 0xffu;
-        const unsigned high = dropped >> 8;
-        const __m128i lowShuffle = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.shuffle[low].data()));
-        const __m128i highShuffle = _mm_add_epi8(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.shuffle[high].data())), upperHalf);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + written), _mm_shuffle_epi8(bytes, lowShuffle));
-        written += kPack.kept[low];
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + written), _mm_shuffle_epi8(bytes, highShuffle));
-        written += kPack.kept[high];
-    }
-    return written + DropCrBeforeLfPortable(in + read, count - read, out + written);
-}
-
-}  // namespace
-
-CrLfDropper Avx2CrLfDropper() { return &DropCrBeforeLfAvx2; }
 
 }  // namespace strtbl

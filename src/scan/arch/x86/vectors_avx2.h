@@ -20,11 +20,13 @@ struct Avx2Vectors {
     static Vector And(Vector a, Vector b) { return _mm256_and_si256(a, b); }
     static Vector Or(Vector a, Vector b) { return _mm256_or_si256(a, b); }
     // As in SSE2: signed compares after moving the run's low byte to -128.
-    static Vector RunLow(unsigned char low) { return Splat(static_cast<unsigned char>(low + 128)); }
-    static Vector RunCount(unsigned char count) { return Splat(static_cast<unsigned char>(count - 128)); }
-    static Vector InRun(Vector x, Vector low, Vector count) {
-        return _mm256_cmpgt_epi8(count, _mm256_sub_epi8(x, low));
+    struct Run {
+        Vector low, count;
+    };
+    static Run MakeRun(unsigned char low, unsigned char count) {
+        return {Splat(static_cast<unsigned char>(low + 128)), Splat(static_cast<unsigned char>(count - 128))};
     }
+    static Vector InRun(Vector x, const Run& run) { return _mm256_cmpgt_epi8(run.count, _mm256_sub_epi8(x, run.low)); }
     static std::uint32_t Mask(Vector v) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(v)); }
 };
 

@@ -19,9 +19,13 @@ struct Sse2Vectors {
     static Vector Or(Vector a, Vector b) { return _mm_or_si128(a, b); }
     // SSE2 compares signed bytes: x - (low + 128) below count - 128, as
     // signed bytes, is x - low below count as unsigned ones.
-    static Vector RunLow(unsigned char low) { return Splat(static_cast<unsigned char>(low + 128)); }
-    static Vector RunCount(unsigned char count) { return Splat(static_cast<unsigned char>(count - 128)); }
-    static Vector InRun(Vector x, Vector low, Vector count) { return _mm_cmplt_epi8(_mm_sub_epi8(x, low), count); }
+    struct Run {
+        Vector low, count;
+    };
+    static Run MakeRun(unsigned char low, unsigned char count) {
+        return {Splat(static_cast<unsigned char>(low + 128)), Splat(static_cast<unsigned char>(count - 128))};
+    }
+    static Vector InRun(Vector x, const Run& run) { return _mm_cmplt_epi8(_mm_sub_epi8(x, run.low), run.count); }
     static std::uint32_t Mask(Vector v) { return static_cast<std::uint32_t>(_mm_movemask_epi8(v)); }
 };
 

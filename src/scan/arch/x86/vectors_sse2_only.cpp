@@ -1,5 +1,5 @@
 // No AVX2 kernels, for Windows builds: MinGW-w64's GCC spills 32-byte AVX2 vectors with aligned
-// moves to a stack that Windows does not align to 32 bytes. SSE2 and portable kernels serve there.
+// moves to a stack that Windows does not align to 32 bytes. SSE2 and portable key kernels serve there.
 #include "scan/entry_keys.h"
 #include "scan/kernels.h"
 
@@ -11,7 +11,5 @@ KeyKernel<KeyList> Avx2KeyKernel() {
 }
 
 template KeyKernel<EntryKeyList> Avx2KeyKernel<EntryKeyList>();
-
-CrLfDropper Avx2CrLfDropper() { return nullptr; }
 
 }  // namespace strtbl

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -11,19 +12,22 @@
 
 namespace strtbl {
 
-// The final bytes of a family's wanted keys as at most two runs of
-// consecutive bytes, tested in vector code. Digits 1-6 are one run; a key
-// found in the middle of them splits it in two. More runs than two are
-// covered by the second run's span, and the exact test below sorts them out.
+// The final bytes of a family's wanted keys as runs of consecutive bytes,
+// tested in vector code. Digits 1-6 are one run; each key found among them
+// splits it, so that at most three runs hold any set of the six exactly.
+// Finals that would need a fourth run are covered by the third run's span,
+// and the last stage sorts them out.
 struct FinalRun {
     unsigned char low = 0;
     unsigned char count = 0;  // 0: the run is empty
 };
 
+inline constexpr std::size_t kFinalRuns = 3;
+
 template <class KeyList>
 struct WantedKeys {
     std::uint32_t keys = 0;  // one bit per key index
-    std::array<std::array<FinalRun, 2>, kKeyCount<KeyList>> runs{};  // per family
+    std::array<std::array<FinalRun, kFinalRuns>, kKeyCount<KeyList>> runs{};  // per family
 };
 
 template <class KeyList>
@@ -45,15 +49,12 @@ constexpr WantedKeys<KeyList> MakeWantedKeys(std::uint32_t keys) {
         std::size_t run = 0;
         for (std::size_t i = 0; i < count; ++i) {
             FinalRun& current = wanted.runs[family][run];
-            if (current.count != 0 && finals[i] == current.low + current.count) {
-                ++current.count;
-            } else if (current.count == 0) {
+            if (current.count == 0) {
                 current = FinalRun{finals[i], 1};
-            } else if (run == 0) {
-                run = 1;
-                wanted.runs[family][1] = FinalRun{finals[i], 1};
+            } else if (finals[i] == current.low + current.count || run + 1 == kFinalRuns) {
+                current.count = static_cast<unsigned char>(finals[i] - current.low + 1);  // the last run spans the rest
             } else {
-                current.count = static_cast<unsigned char>(finals[i] - current.low + 1);  // a third run: covered
+                wanted.runs[family][++run] = FinalRun{finals[i], 1};
             }
         }
     }
@@ -87,35 +88,24 @@ inline auto ForFamilies(const Each& each, const Combine& combine) {
     return ForFamiliesIn<Count>(each, combine, std::make_index_sequence<Count - 1>());
 }
 
-// 0xff at each i where bytes[0 .. Count) stand at at[i .. i + Count).
-template <class V, std::size_t Count, std::size_t... I>
-inline typename V::Vector AllEqualIn(const unsigned char* at, std::string_view bytes, std::index_sequence<I...>) {
-    typename V::Vector all = V::Splat(0xff);
-    ((all = V::And(all, V::Equal(V::Load(at + I), V::Splat(static_cast<unsigned char>(bytes[I]))))), ...);
-    return all;
-}
-
-template <class V, std::size_t Count>
-inline typename V::Vector AllEqual(const unsigned char* at, std::string_view bytes) {
-    return AllEqualIn<V, Count>(at, bytes, std::make_index_sequence<Count>());
-}
-
 // Finds the first end in [from, to) of a wanted key of `KeyList` whose bytes
 // all lie in [0, size). Needs kKeyReach <= from <= to <= size and size >=
 // kKernelMinimumBytes; reads nothing outside [0, size).
 //
 // One 64-byte block at a time, the last one moved back to overlap the one
 // before, never a second path for the remainder:
-//  1. every position whose byte is a wanted final (of any family: one run
-//     that spans them all) and whose byte before is the stem's last byte of a
-//     family with wanted keys. Ordinary text, and keys no longer wanted,
-//     leave this empty; it costs a few operations a vector.
-//  2. where a block had such a pair, per family: the pair with the family's
-//     own finals and the stem's first byte, then the whole stem;
-//  3. for each position that passed both, the exact wanted key.
-// `V` is the vector set: Load, Splat, Equal, And, Or, InRun (x - low below
-// count, as unsigned bytes, with RunLow and RunCount), and Mask, one bit per
-// byte of a vector.
+//  1. every position whose byte is one of a family's wanted finals, exactly,
+//     and whose byte before is that family's stem's last byte. Ordinary
+//     text, and keys already found, leave this empty at a few operations a
+//     vector, whichever keys are still wanted.
+//  2. where a block had such a pair, per family: those pairs that also have
+//     the stem's first byte;
+//  3. at each position that passed both, in order, the rest of the stem,
+//     and the key its final names, looked up: the lowest wanted key index
+//     where families end alike.
+// `V` is the vector set: Load, Splat, Equal, And, Or, InRun (the bytes in a
+// run [low, low + count), made by MakeRun), and Mask, one bit per byte of a
+// vector.
 template <class V, class KeyList>
 inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, std::size_t from,
                                  std::size_t to, const WantedKeys<KeyList>& wanted) {
@@ -126,70 +116,57 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
     constexpr std::size_t kVectors = kKernelBlock / kWidth;
     static_assert(kKernelBlock % kWidth == 0 && kWidth <= 32, "whole vectors per block");
 
-    // What the tests compare with, in vectors, once per call. A family with
-    // no wanted key takes the stem byte of one that has one, so that stage 1
-    // never stops on it.
+    // What the tests compare with, in vectors, once per call.
     struct FamilyTest {
-        Vector stemLast, stemFirst, low0, count0, low1, count1;
-        bool active, twoRuns;
+        Vector stemLast, stemFirst;
+        typename V::Run finals[kFinalRuns];
+        std::size_t runs;  // runs of wanted finals; 0: no key of the family is wanted
     };
     std::array<FamilyTest, kFamilies> tests{};
-    unsigned unionLow = 0xff;
-    unsigned unionHigh = 0;
-    std::size_t firstActive = kFamilies;
-    bool bareActive = false;  // a wanted key of one byte: every wanted final is a pair
+    bool anyWanted = false;
     for (std::size_t family = 0; family < kFamilies; ++family) {
-        const auto& runs = wanted.runs[family];
-        const bool active = runs[0].count != 0;
-        if (active && firstActive == kFamilies) firstActive = family;
-        for (const FinalRun& run : runs) {
-            if (run.count == 0) continue;
-            unionLow = run.low < unionLow ? run.low : unionLow;
-            unionHigh = run.low + run.count - 1u > unionHigh ? run.low + run.count - 1u : unionHigh;
+        const std::string_view stem = plan.families[family].stem;
+        FamilyTest& test = tests[family];
+        test.stemLast = V::Splat(stem.empty() ? 0 : static_cast<unsigned char>(stem.back()));
+        test.stemFirst = V::Splat(stem.empty() ? 0 : static_cast<unsigned char>(stem.front()));
+        test.runs = 0;
+        for (std::size_t run = 0; run < kFinalRuns; ++run) {
+            const FinalRun& final = wanted.runs[family][run];
+            test.finals[run] = V::MakeRun(final.low, final.count);
+            if (final.count != 0) test.runs = run + 1;
         }
-        bareActive = bareActive || (active && plan.families[family].stem.empty());
+        anyWanted = anyWanted || test.runs != 0;
     }
-    if (firstActive == kFamilies) return {};
-    for (std::size_t family = 0; family < kFamilies; ++family) {
-        const auto& runs = wanted.runs[family];
-        const std::string_view stem = plan.families[runs[0].count != 0 ? family : firstActive].stem;
-        tests[family] = FamilyTest{V::Splat(stem.empty() ? 0 : static_cast<unsigned char>(stem.back())),
-                                   V::Splat(stem.empty() ? 0 : static_cast<unsigned char>(stem.front())),
-                                   V::RunLow(runs[0].low),
-                                   V::RunCount(runs[0].count),
-                                   V::RunLow(runs[1].low),
-                                   V::RunCount(runs[1].count),
-                                   runs[0].count != 0,
-                                   runs[1].count != 0};
-    }
-    const Vector anyLow = V::RunLow(static_cast<unsigned char>(unionLow));
-    const Vector anyCount = V::RunCount(static_cast<unsigned char>(unionHigh - unionLow + 1));
+    if (!anyWanted) return {};
 
-    // Stage 1 at the ends at[0 .. kWidth).
-    const auto pairs = [&](const unsigned char* at) {
-        const Vector finals = V::InRun(V::Load(at), anyLow, anyCount);
-        if (bareActive) return finals;
-        const Vector before = V::Load(at - 1);
-        const Vector stems = ForFamilies<kFamilies>(
-            [&](auto family) { return V::Equal(before, tests[decltype(family)::value].stemLast); },
-            [](Vector a, Vector b) { return V::Or(a, b); });
-        return V::And(finals, stems);
-    };
-    // Stage 2 for family F: its own pair and its stem's first byte, or, with
-    // `whole`, every byte of the stem.
-    const auto family = [&](auto index, const unsigned char* at, bool whole) {
-        constexpr std::size_t F = decltype(index)::value;
-        constexpr std::string_view stem = plan.families[F].stem;
-        const FamilyTest& test = tests[F];
-        const Vector final = V::Load(at);
-        Vector match = V::InRun(final, test.low0, test.count0);
-        if (test.twoRuns) match = V::Or(match, V::InRun(final, test.low1, test.count1));
-        if constexpr (!stem.empty()) match = V::And(match, V::Equal(V::Load(at - 1), test.stemLast));
-        if constexpr (stem.size() >= 2) {
-            match = V::And(match, whole ? AllEqual<V, stem.size() - 1>(at - stem.size(), stem)
-                                        : V::Equal(V::Load(at - stem.size()), test.stemFirst));
-        }
+    // 0xff at each end whose byte is a wanted final of the family.
+    const auto finals = [](const FamilyTest& test, const Vector& final) {
+        Vector match = V::InRun(final, test.finals[0]);
+        if (test.runs > 1) match = V::Or(match, V::InRun(final, test.finals[1]));
+        if (test.runs > 2) match = V::Or(match, V::InRun(final, test.finals[2]));
         return match;
+    };
+    // Stage 1 at the ends at[0 .. kWidth): the pairs of every family.
+    // Stage 1 at the ends at[0 .. kWidth): each family's pairs, kept in
+    // `pairOf` for stage 2, and all of them.
+    const auto pairs = [&](const unsigned char* at, Vector* pairOf) {
+        const Vector final = V::Load(at);
+        Vector before{};
+        if constexpr (kKeyReach<KeyList> > 0) before = V::Load(at - 1);
+        Vector any = V::Splat(0);
+        ForFamilies<kFamilies>(
+            [&](auto index) {
+                constexpr std::size_t F = decltype(index)::value;
+                const FamilyTest& test = tests[F];
+                if (test.runs == 0) return 0;
+                Vector match = finals(test, final);
+                if constexpr (!plan.families[F].stem.empty()) match = V::And(match, V::Equal(before, test.stemLast));
+                pairOf[F] = match;
+                any = V::Or(any, match);
+                return 0;
+            },
+            [](int, int) { return 0; });
+        return any;
     };
 
     std::size_t next = from;
@@ -201,43 +178,54 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
         if (to - base < kKernelBlock) inRange &= (std::uint64_t{1} << (to - base)) - 1;
         next = base + kKernelBlock;
 
+        Vector pairOf[kVectors][kFamilies];
         std::uint64_t any = 0;
         for (std::size_t v = 0; v < kVectors; ++v) {
-            any |= static_cast<std::uint64_t>(V::Mask(pairs(block + v * kWidth))) << (v * kWidth);
+            any |= static_cast<std::uint64_t>(V::Mask(pairs(block + v * kWidth, pairOf[v]))) << (v * kWidth);
         }
         if ((any & inRange) == 0) continue;
 
+        // Stage 2 for each family: its pairs that also have the stem's first byte.
         std::array<std::uint64_t, kFamilies> ends{};
         std::uint64_t all = 0;
         ForFamilies<kFamilies>(
             [&](auto index) {
                 constexpr std::size_t F = decltype(index)::value;
-                if (!tests[F].active) return 0;
+                constexpr std::string_view stem = plan.families[F].stem;
+                if (tests[F].runs == 0) return 0;
                 std::uint64_t found = 0;
                 for (std::size_t v = 0; v < kVectors; ++v) {
-                    found |= static_cast<std::uint64_t>(V::Mask(family(index, block + v * kWidth, false)))
-                             << (v * kWidth);
+                    Vector match = pairOf[v][F];
+                    if constexpr (stem.size() >= 2) {
+                        match = V::And(match, V::Equal(V::Load(block + v * kWidth - stem.size()), tests[F].stemFirst));
+                    }
+                    found |= static_cast<std::uint64_t>(V::Mask(match)) << (v * kWidth);
                 }
-                found &= inRange;
-                if (found == 0) return 0;
-                std::uint64_t whole = 0;
-                for (std::size_t v = 0; v < kVectors; ++v) {
-                    whole |= static_cast<std::uint64_t>(V::Mask(family(index, block + v * kWidth, true)))
-                             << (v * kWidth);
-                }
-                ends[F] = found & whole;
+                ends[F] = found & inRange;
                 all |= ends[F];
                 return 0;
             },
             [](int, int) { return 0; });
-        // Stage 3, in order of position: the key its final names, if wanted.
+        // Stage 3, in order of position.
         while (all != 0) {
             const auto bit = static_cast<std::size_t>(__builtin_ctzll(all));
             all &= all - 1;
-            for (std::size_t key = 0; key < kKeyCount<KeyList>; ++key) {
-                if ((wanted.keys >> key & 1u) == 0 || (ends[plan.familyOfKey[key]] >> bit & 1u) == 0) continue;
-                if (block[bit] == static_cast<unsigned char>(KeyList::keys[key].back())) return FoundKey{base + bit, key};
-            }
+            std::size_t best = FoundKey::kNone;
+            ForFamilies<kFamilies>(
+                [&](auto index) {
+                    constexpr std::size_t F = decltype(index)::value;
+                    constexpr std::string_view stem = plan.families[F].stem;
+                    if ((ends[F] >> bit & 1u) == 0) return 0;
+                    // The stem's first and last bytes passed stage 2; the bytes between them remain.
+                    if constexpr (stem.size() >= 3) {
+                        if (std::memcmp(block + bit - stem.size() + 1, stem.data() + 1, stem.size() - 2) != 0) return 0;
+                    }
+                    const std::size_t key = plan.keyOfFinal[F][block[bit]];
+                    if (key != plan.kNoKey && (wanted.keys >> key & 1u) != 0 && key < best) best = key;
+                    return 0;
+                },
+                [](int, int) { return 0; });
+            if (best != FoundKey::kNone) return FoundKey{base + bit, best};
         }
     }
     return {};

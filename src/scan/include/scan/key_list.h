@@ -24,6 +24,10 @@ struct KeyPlan {
     std::array<KeyFamily, KeyCount> families{};
     std::size_t familyCount = 0;
     std::array<std::size_t, KeyCount> familyOfKey{};
+    // For each family and each byte, the index of the family's key that ends
+    // in that byte, or kNoKey.
+    static constexpr unsigned char kNoKey = 0xff;
+    std::array<std::array<unsigned char, 256>, KeyCount> keyOfFinal{};
     std::size_t longestKey = 0;
     bool wellFormed = true;  // no empty key, no NUL byte, no key twice, at most 32 keys
 };
@@ -32,6 +36,9 @@ template <std::size_t KeyCount>
 constexpr KeyPlan<KeyCount> MakeKeyPlan(const std::array<std::string_view, KeyCount>& keys) {
     KeyPlan<KeyCount> plan;
     if (KeyCount > 32) plan.wellFormed = false;  // wanted keys travel as one bit each
+    for (auto& finals : plan.keyOfFinal) {
+        for (unsigned char& key : finals) key = plan.kNoKey;
+    }
     for (std::size_t index = 0; index < KeyCount; ++index) {
         const std::string_view key = keys[index];
         if (key.empty()) {
@@ -50,6 +57,7 @@ constexpr KeyPlan<KeyCount> MakeKeyPlan(const std::array<std::string_view, KeyCo
             ++plan.familyCount;
         }
         plan.familyOfKey[index] = family;
+        plan.keyOfFinal[family][static_cast<unsigned char>(key.back())] = static_cast<unsigned char>(index);
     }
     return plan;
 }

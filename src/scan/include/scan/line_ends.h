@@ -2,6 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "scan/vectors_portable.h"
 
 namespace strtbl {
 
@@ -10,15 +14,31 @@ namespace strtbl {
 // bytes written, at most `count`; nothing past out[count - 1] is written.
 using CrLfDropper = std::size_t (*)(const char* in, std::size_t count, char* out);
 
-// Every byte is stored; the count moves past it unless it is a CR with an LF
-// after it. No branch on the text's bytes.
+// Eight bytes without a CR are copied as one word. Otherwise every byte is
+// stored, and the count moves past it unless it is a CR with an LF after it:
+// no branch on the text's bytes there.
 inline std::size_t DropCrBeforeLfPortable(const char* in, std::size_t count, char* out) {
+    constexpr std::uint64_t kCarriageReturns = PortableVectors::kOnes * '\r';
     std::size_t written = 0;
-    for (std::size_t read = 0; read < count; ++read) {
+    std::size_t read = 0;
+    const auto one = [&] {
         const char byte = in[read];
         out[written] = byte;
         written += static_cast<std::size_t>(!(byte == '\r' && in[read + 1] == '\n'));
+        ++read;
+    };
+    while (read + 8 <= count) {
+        std::uint64_t word;
+        std::memcpy(&word, in + read, 8);
+        if (PortableVectors::ZeroBytes(word ^ kCarriageReturns) == 0) {
+            std::memcpy(out + written, &word, 8);
+            written += 8;
+            read += 8;
+            continue;
+        }
+        for (const std::size_t end = read + 8; read < end;) one();
     }
+    while (read < count) one();
     return written;
 }
 
