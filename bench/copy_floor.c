@@ -5,21 +5,26 @@
 #include <stdio.h>
 #include <unistd.h>
 
+/* Bytes as they are on every system, as strtbl reads and writes them. */
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+
 static char buffer[1 << 20];
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
     char temporary[4096];
     if (snprintf(temporary, sizeof temporary, "%s.tmp", argv[2]) >= (int)sizeof temporary) return 2;
-    int in = open(argv[1], O_RDONLY);
-    int out = open(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int in = open(argv[1], O_RDONLY | O_BINARY);
+    int out = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0666);
     if (in < 0 || out < 0) return 1;
     for (;;) {
         ssize_t got = read(in, buffer, sizeof buffer);
         if (got < 0) return 1;
         if (got == 0) break;
         for (ssize_t done = 0; done < got;) {
-            ssize_t wrote = write(out, buffer + done, (size_t)(got - done));
+            ssize_t wrote = write(out, buffer + done, (unsigned)(got - done));
             if (wrote <= 0) return 1;
             done += wrote;
         }

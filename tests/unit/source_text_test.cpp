@@ -163,7 +163,9 @@ TEST(LoadSourceText, FindsAKeyAcrossTheSeamOfTheRealChunksWhereverItStarts) {
         for (std::size_t inFirst = 0; inFirst <= keyLength; ++inFirst) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(inFirst) + " bytes before the seam");
             const std::size_t start = kSourceChunkBytes - inFirst;
-            FakeSource fake = Regular(c.before + std::string(start - c.before.size(), ' ') + c.key + c.after);
+            // The next chunk longer than the few bytes the seam alone would search.
+            FakeSource fake = Regular(c.before + std::string(start - c.before.size(), ' ') + c.key + c.after +
+                                      std::string(1024, ' '));
             EntryScanner scanner;
             ASSERT_EQ(LoadSourceText("any", scanner, kSourceChunkBytes, fake.FileSystem()), LoadResult::Loaded);
             EXPECT_GE(fake.reads, 2);

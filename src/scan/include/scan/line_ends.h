@@ -21,11 +21,10 @@ inline std::size_t DropCrBeforeLfPortable(const char* in, std::size_t count, cha
     constexpr std::uint64_t kCarriageReturns = PortableVectors::kOnes * '\r';
     std::size_t written = 0;
     std::size_t read = 0;
-    const auto one = [&] {
-        const char byte = in[read];
+    const auto one = [&](std::size_t at) {
+        const char byte = in[at];
         out[written] = byte;
-        written += static_cast<std::size_t>(!(byte == '\r' && in[read + 1] == '\n'));
-        ++read;
+        written += static_cast<std::size_t>(!(byte == '\r' && in[at + 1] == '\n'));
     };
     while (read + 8 <= count) {
         std::uint64_t word;
@@ -36,9 +35,9 @@ inline std::size_t DropCrBeforeLfPortable(const char* in, std::size_t count, cha
             read += 8;
             continue;
         }
-        for (const std::size_t end = read + 8; read < end;) one();
+        for (const std::size_t end = read + 8; read < end; ++read) one(read);
     }
-    while (read < count) one();
+    for (; read < count; ++read) one(read);
     return written;
 }
 
