@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
         }
     }
     close(in);
-    if (close(out) != 0 || rename(temporary, argv[2]) != 0) return 1;
+    /* rename does not replace an existing file on Windows: the old one goes first there
+     * (strtbl itself replaces atomically; this floor only has to move the bytes). */
+    if (close(out) != 0) return 1;
+    if (rename(temporary, argv[2]) != 0 && (remove(argv[2]) != 0 || rename(temporary, argv[2]) != 0)) return 1;
     return 0;
 }

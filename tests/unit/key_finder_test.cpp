@@ -151,6 +151,29 @@ TEST(KeyFinder, FindsWhatAPlainSearchFindsForEveryWantedSetOfTheEightKeys) {
     }
 }
 
+TEST(KeyFinder, FindsTheSameWhereDenseCandidatesSwitchTheFirstStageAndBack) {
+    // Found keys and near stems thick enough that the first stage takes its
+    // exact form, keys inside that stretch, then more than the exact form's
+    // stretch of plain text, and keys after it, which the first form finds.
+    std::string dense;
+    for (int i = 0; i < 200; ++i) dense += i % 37 == 5 ? "Copyright5 " : "Copyright3 e1t2Messag\x83\x65" "1 ";
+    std::string text = dense + "Copyright6 Message2 " + std::string(70000, 'x') + " Copyright1 Message1 " + dense +
+                       " Copyright4";
+    for (const NamedKeyKernel<EntryKeyList>& kernel : AvailableKeyKernels<EntryKeyList>()) {
+        for (const std::uint32_t wanted : {kAll, Keys({0, 1, 2, 3, 5, 6, 7}), Keys({0, 2, 5}), Keys({3})}) {
+            for (const std::size_t padding : {0, 1, 31, 63}) {
+                const std::string padded = std::string(padding, ' ') + text;
+                const std::vector<Hit> expected = PlainHits<EntryKeyList>(padded, wanted);
+                for (const std::size_t chunk : {std::size_t{4096}, std::size_t{1} << 20}) {
+                    SCOPED_TRACE(std::string(kernel.name) + " kernel, keys wanted " + std::to_string(wanted) + ", " +
+                                 std::to_string(padding) + " bytes before, chunks of " + std::to_string(chunk));
+                    ASSERT_EQ(StreamHits<EntryKeyList>(kernel.find, padded, chunk, wanted), expected);
+                }
+            }
+        }
+    }
+}
+
 TEST(KeyFinder, TellsFamiliesApartByStemWhereverTheirKeysStandInTheList) {
     const std::string filler = "Nam1 Note4 Name ";
     struct Case { const char* name; std::string text; std::uint32_t wanted; };

@@ -94,15 +94,17 @@ inline auto ForFamilies(const Each& each, const Combine& combine) {
 //
 // One 64-byte block at a time, the last one moved back to overlap the one
 // before, never a second path for the remainder:
-//  1. every position whose byte is one of a family's wanted finals, exactly,
-//     and whose byte before is that family's stem's last byte. Ordinary
-//     text, and keys already found, leave this empty at a few operations a
-//     vector, whichever keys are still wanted.
-//  2. where a block had such a pair, per family: those pairs that also have
-//     the stem's first byte;
-//  3. at each position that passed both, in order, the rest of the stem,
-//     and the key its final names, looked up: the lowest wanted key index
-//     where families end alike.
+//  1. positions whose byte could be a wanted final and whose byte before is
+//     a wanted family's stem's last byte. Ordinary text leaves this empty at
+//     a few operations a vector. Where blocks pass it often (keys already
+//     found, again and again; text thick with stem-like bytes), each
+//     family's exact test takes its place for a while: its own wanted
+//     finals, after its stem's last byte, with its stem's first byte before.
+//  2. where a block passed the first form, each family's exact test;
+//  3. at each position that passed, in order: the bytes of the stem between
+//     its first and last, and the key its final names, looked up: the
+//     lowest wanted key index where families end alike.
+// Keys already found never pass the exact test, whichever keys are wanted.
 // `V` is the vector set: Load, Splat, Equal, And, Or, InRun (the bytes in a
 // run [low, low + count), made by MakeRun), and Mask, one bit per byte of a
 // vector.
@@ -124,6 +126,9 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
     };
     std::array<FamilyTest, kFamilies> tests{};
     bool anyWanted = false;
+    bool bareWanted = false;  // a wanted key of one byte: every wanted final is a candidate
+    unsigned unionLow = 0xff;
+    unsigned unionHigh = 0;
     for (std::size_t family = 0; family < kFamilies; ++family) {
         const std::string_view stem = plan.families[family].stem;
         FamilyTest& test = tests[family];
@@ -136,6 +141,12 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
             if (final.count != 0) test.runs = run + 1;
         }
         anyWanted = anyWanted || test.runs != 0;
+        bareWanted = bareWanted || (test.runs != 0 && stem.empty());
+        for (const FinalRun& run : wanted.runs[family]) {
+            if (run.count == 0) continue;
+            unionLow = run.low < unionLow ? run.low : unionLow;
+            unionHigh = run.low + run.count - 1u > unionHigh ? run.low + run.count - 1u : unionHigh;
+        }
     }
     if (!anyWanted) return {};
 
@@ -146,67 +157,77 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
         if (test.runs > 2) match = V::Or(match, V::InRun(final, test.finals[2]));
         return match;
     };
-    // Stage 1 at the ends at[0 .. kWidth): the pairs of every family.
-    // Stage 1 at the ends at[0 .. kWidth): each family's pairs, kept in
-    // `pairOf` for stage 2, and all of them.
-    const auto pairs = [&](const unsigned char* at, Vector* pairOf) {
-        const Vector final = V::Load(at);
+    // The first stage in two forms, switched by how often blocks pass it.
+    //  - Sparse (ordinary text): one run spanning every family's wanted
+    //    finals, after any wanted family's stem's last byte; a block that
+    //    passes gets each family's exact test in stage 2.
+    //  - Dense (text thick with pairs: found keys again and again, near
+    //    stems): each family's exact test at once, and the stem's first
+    //    byte with it, so that stage 2 has nothing left to do.
+    const typename V::Run unionRun = V::MakeRun(static_cast<unsigned char>(unionLow),
+                                                static_cast<unsigned char>(unionHigh - unionLow + 1));
+    // Family F's exact test at the ends at[0 .. kWidth), with the stem's first byte.
+    const auto exact = [&](auto index, const unsigned char* at, const Vector& final, const Vector& before) {
+        constexpr std::size_t F = decltype(index)::value;
+        constexpr std::string_view stem = plan.families[F].stem;
+        const FamilyTest& test = tests[F];
+        Vector match = finals(test, final);
+        if constexpr (!stem.empty()) match = V::And(match, V::Equal(before, test.stemLast));
+        if constexpr (stem.size() >= 2) match = V::And(match, V::Equal(V::Load(at - stem.size()), test.stemFirst));
+        return match;
+    };
+    const auto loadBefore = [](const unsigned char* at) {
         Vector before{};
         if constexpr (kKeyReach<KeyList> > 0) before = V::Load(at - 1);
-        Vector any = V::Splat(0);
+        return before;
+    };
+    // Stage 1 of the sparse form at at[0 .. kWidth).
+    const auto sparse = [&](const unsigned char* at) {
+        const Vector finalsOfAny = V::InRun(V::Load(at), unionRun);
+        if (bareWanted) return finalsOfAny;
+        const Vector before = loadBefore(at);
+        Vector stems = V::Splat(0);
         ForFamilies<kFamilies>(
             [&](auto index) {
                 constexpr std::size_t F = decltype(index)::value;
-                const FamilyTest& test = tests[F];
-                if (test.runs == 0) return 0;
-                Vector match = finals(test, final);
-                if constexpr (!plan.families[F].stem.empty()) match = V::And(match, V::Equal(before, test.stemLast));
-                pairOf[F] = match;
-                any = V::Or(any, match);
+                if (tests[F].runs != 0) stems = V::Or(stems, V::Equal(before, tests[F].stemLast));
                 return 0;
             },
             [](int, int) { return 0; });
-        return any;
+        return V::And(finalsOfAny, stems);
     };
-
-    std::size_t next = from;
-    while (next < to) {
-        const std::size_t base = next < size - kKernelBlock ? next : size - kKernelBlock;
-        const unsigned char* const block = data + base;
-        // Only the ends in [next, to) of this block count.
-        std::uint64_t inRange = ~std::uint64_t{0} << (next - base);
-        if (to - base < kKernelBlock) inRange &= (std::uint64_t{1} << (to - base)) - 1;
-        next = base + kKernelBlock;
-
-        Vector pairOf[kVectors][kFamilies];
-        std::uint64_t any = 0;
-        for (std::size_t v = 0; v < kVectors; ++v) {
-            any |= static_cast<std::uint64_t>(V::Mask(pairs(block + v * kWidth, pairOf[v]))) << (v * kWidth);
-        }
-        if ((any & inRange) == 0) continue;
-
-        // Stage 2 for each family: its pairs that also have the stem's first byte.
-        std::array<std::uint64_t, kFamilies> ends{};
+    // Each family's exact ends in the block: stage 2 of the sparse form, or
+    // stage 1 of the dense one. Returns all of them.
+    const auto exactEnds = [&](const unsigned char* block, std::uint64_t inRange,
+                               std::array<std::uint64_t, kFamilies>& ends) {
         std::uint64_t all = 0;
+        Vector finalsOf[kVectors];
+        Vector beforeOf[kVectors];
+        for (std::size_t v = 0; v < kVectors; ++v) {
+            finalsOf[v] = V::Load(block + v * kWidth);
+            beforeOf[v] = loadBefore(block + v * kWidth);
+        }
         ForFamilies<kFamilies>(
             [&](auto index) {
                 constexpr std::size_t F = decltype(index)::value;
-                constexpr std::string_view stem = plan.families[F].stem;
+                ends[F] = 0;
                 if (tests[F].runs == 0) return 0;
                 std::uint64_t found = 0;
                 for (std::size_t v = 0; v < kVectors; ++v) {
-                    Vector match = pairOf[v][F];
-                    if constexpr (stem.size() >= 2) {
-                        match = V::And(match, V::Equal(V::Load(block + v * kWidth - stem.size()), tests[F].stemFirst));
-                    }
-                    found |= static_cast<std::uint64_t>(V::Mask(match)) << (v * kWidth);
+                    found |= static_cast<std::uint64_t>(
+                                 V::Mask(exact(index, block + v * kWidth, finalsOf[v], beforeOf[v])))
+                             << (v * kWidth);
                 }
                 ends[F] = found & inRange;
                 all |= ends[F];
                 return 0;
             },
             [](int, int) { return 0; });
-        // Stage 3, in order of position.
+        return all;
+    };
+    // Stage 3 at each end in `all`, in order of position: the first wanted key.
+    const auto confirm = [&](const unsigned char* block, std::size_t base, std::uint64_t all,
+                             const std::array<std::uint64_t, kFamilies>& ends) -> FoundKey {
         while (all != 0) {
             const auto bit = static_cast<std::size_t>(__builtin_ctzll(all));
             all &= all - 1;
@@ -216,7 +237,7 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
                     constexpr std::size_t F = decltype(index)::value;
                     constexpr std::string_view stem = plan.families[F].stem;
                     if ((ends[F] >> bit & 1u) == 0) return 0;
-                    // The stem's first and last bytes passed stage 2; the bytes between them remain.
+                    // The stem's first and last bytes passed; the bytes between them remain.
                     if constexpr (stem.size() >= 3) {
                         if (std::memcmp(block + bit - stem.size() + 1, stem.data() + 1, stem.size() - 2) != 0) return 0;
                     }
@@ -227,6 +248,45 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
                 [](int, int) { return 0; });
             if (best != FoundKey::kNone) return FoundKey{base + bit, best};
         }
+        return {};
+    };
+
+    // The dense form serves this many blocks before the sparse one is tried
+    // again; the sparse form gives way when 8 of its last 32 blocks passed.
+    constexpr std::size_t kDenseBlocks = 1024;
+    std::uint32_t passedRecently = 0;  // one bit per block of the sparse form, newest lowest
+    std::size_t denseLeft = 0;
+    std::size_t next = from;
+    while (next < to) {
+        const std::size_t base = next < size - kKernelBlock ? next : size - kKernelBlock;
+        const unsigned char* const block = data + base;
+        // Only the ends in [next, to) of this block count.
+        std::uint64_t inRange = ~std::uint64_t{0} << (next - base);
+        if (to - base < kKernelBlock) inRange &= (std::uint64_t{1} << (to - base)) - 1;
+        next = base + kKernelBlock;
+
+        std::array<std::uint64_t, kFamilies> ends{};
+        std::uint64_t all = 0;
+        if (denseLeft > 0) {
+            --denseLeft;
+            all = exactEnds(block, inRange, ends);
+        } else {
+            std::uint64_t any = 0;
+            for (std::size_t v = 0; v < kVectors; ++v) {
+                any |= static_cast<std::uint64_t>(V::Mask(sparse(block + v * kWidth))) << (v * kWidth);
+            }
+            const bool passed = (any & inRange) != 0;
+            passedRecently = passedRecently << 1 | static_cast<std::uint32_t>(passed);
+            if (!passed) continue;
+            if (__builtin_popcount(passedRecently) >= 8) {
+                denseLeft = kDenseBlocks;
+                passedRecently = 0;
+            }
+            all = exactEnds(block, inRange, ends);
+        }
+        if (all == 0) continue;
+        const FoundKey found = confirm(block, base, all, ends);
+        if (found.Found()) return found;
     }
     return {};
 }
