@@ -97,13 +97,14 @@ inline auto ForFamilies(const Each& each, const Combine& combine) {
 //  1. positions whose byte could be a wanted final and whose byte before is
 //     a wanted family's stem's last byte. Ordinary text leaves this empty at
 //     a few operations a vector. Where blocks pass it often (keys already
-//     found, again and again; text thick with stem-like bytes), each
-//     family's exact test takes its place for a while: its own wanted
-//     finals, after its stem's last byte, with its stem's first byte before.
+//     found, again and again), each family's own wanted finals after its
+//     stem's last byte take its place, and where those pass often too (text
+//     thick with stem-like bytes), each family's exact test, with its stem's
+//     first byte, does for a while.
 //  2. where a block passed the first form, each family's exact test;
-//  3. at each position that passed, in order: the bytes of the stem between
-//     its first and last, and the key its final names, looked up: the
-//     lowest wanted key index where families end alike.
+//  3. at each position that passed, in order, for each family: the key its
+//     final names, looked up, if wanted, and its whole stem before it; the
+//     lowest such key index where families end alike.
 // Keys already found never pass the exact test, whichever keys are wanted.
 // `V` is the vector set: Load, Splat, Equal, And, Or, InRun (the bytes in a
 // run [low, low + count), made by MakeRun), and Mask, one bit per byte of a
@@ -157,13 +158,12 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
         if (test.runs > 2) match = V::Or(match, V::InRun(final, test.finals[2]));
         return match;
     };
-    // The first stage in two forms, switched by how often blocks pass it.
-    //  - Sparse (ordinary text): one run spanning every family's wanted
-    //    finals, after any wanted family's stem's last byte; a block that
-    //    passes gets each family's exact test in stage 2.
-    //  - Dense (text thick with pairs: found keys again and again, near
-    //    stems): each family's exact test at once, and the stem's first
-    //    byte with it, so that stage 2 has nothing left to do.
+    // The first stage in three forms, switched by how often blocks pass it:
+    // one run spanning every family's wanted finals after any wanted
+    // family's stem's last byte (ordinary text); each family's own pairs
+    // (found keys again and again); each family's exact test, with the
+    // stem's first byte (text thick with stem-like pairs), after which
+    // stage 2 has nothing left to do.
     const typename V::Run unionRun = V::MakeRun(static_cast<unsigned char>(unionLow),
                                                 static_cast<unsigned char>(unionHigh - unionLow + 1));
     // Family F's exact test at the ends at[0 .. kWidth), with the stem's first byte.
@@ -181,7 +181,7 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
         if constexpr (kKeyReach<KeyList> > 0) before = V::Load(at - 1);
         return before;
     };
-    // Stage 1 of the sparse form at at[0 .. kWidth).
+    // Stage 1 of the spanning form at at[0 .. kWidth).
     const auto sparse = [&](const unsigned char* at) {
         const Vector finalsOfAny = V::InRun(V::Load(at), unionRun);
         if (bareWanted) return finalsOfAny;
@@ -196,38 +196,47 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
             [](int, int) { return 0; });
         return V::And(finalsOfAny, stems);
     };
-    // Each family's exact ends in the block: stage 2 of the sparse form, or
-    // stage 1 of the dense one. Returns all of them.
-    const auto exactEnds = [&](const unsigned char* block, std::uint64_t inRange,
-                               std::array<std::uint64_t, kFamilies>& ends) {
-        std::uint64_t all = 0;
-        Vector finalsOf[kVectors];
-        Vector beforeOf[kVectors];
-        for (std::size_t v = 0; v < kVectors; ++v) {
-            finalsOf[v] = V::Load(block + v * kWidth);
-            beforeOf[v] = loadBefore(block + v * kWidth);
-        }
+    // Stage 1 of the middle form at at[0 .. kWidth): each family's own
+    // wanted finals after its stem's last byte.
+    const auto pairs = [&](const unsigned char* at) {
+        const Vector final = V::Load(at);
+        const Vector before = loadBefore(at);
+        Vector any = V::Splat(0);
         ForFamilies<kFamilies>(
             [&](auto index) {
                 constexpr std::size_t F = decltype(index)::value;
-                ends[F] = 0;
-                if (tests[F].runs == 0) return 0;
-                std::uint64_t found = 0;
-                for (std::size_t v = 0; v < kVectors; ++v) {
-                    found |= static_cast<std::uint64_t>(
-                                 V::Mask(exact(index, block + v * kWidth, finalsOf[v], beforeOf[v])))
-                             << (v * kWidth);
-                }
-                ends[F] = found & inRange;
-                all |= ends[F];
+                const FamilyTest& test = tests[F];
+                if (test.runs == 0) return 0;
+                Vector match = finals(test, final);
+                if constexpr (!plan.families[F].stem.empty()) match = V::And(match, V::Equal(before, test.stemLast));
+                any = V::Or(any, match);
                 return 0;
             },
             [](int, int) { return 0; });
+        return any;
+    };
+    // The ends in the block where some family's exact test holds: stage 2
+    // of the first two forms, or stage 1 of the exact one.
+    const auto exactEnds = [&](const unsigned char* block) {
+        std::uint64_t all = 0;
+        for (std::size_t v = 0; v < kVectors; ++v) {
+            const unsigned char* const at = block + v * kWidth;
+            const Vector final = V::Load(at);
+            const Vector before = loadBefore(at);
+            Vector any = V::Splat(0);
+            ForFamilies<kFamilies>(
+                [&](auto index) {
+                    if (tests[decltype(index)::value].runs != 0) any = V::Or(any, exact(index, at, final, before));
+                    return 0;
+                },
+                [](int, int) { return 0; });
+            all |= static_cast<std::uint64_t>(V::Mask(any)) << (v * kWidth);
+        }
         return all;
     };
-    // Stage 3 at each end in `all`, in order of position: the first wanted key.
-    const auto confirm = [&](const unsigned char* block, std::size_t base, std::uint64_t all,
-                             const std::array<std::uint64_t, kFamilies>& ends) -> FoundKey {
+    // Stage 3 at each end in `all`, in order of position: the first wanted
+    // key whose whole stem stands before its final, in any family.
+    const auto confirm = [&](const unsigned char* block, std::size_t base, std::uint64_t all) -> FoundKey {
         while (all != 0) {
             const auto bit = static_cast<std::size_t>(__builtin_ctzll(all));
             all &= all - 1;
@@ -236,13 +245,13 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
                 [&](auto index) {
                     constexpr std::size_t F = decltype(index)::value;
                     constexpr std::string_view stem = plan.families[F].stem;
-                    if ((ends[F] >> bit & 1u) == 0) return 0;
-                    // The stem's first and last bytes passed; the bytes between them remain.
-                    if constexpr (stem.size() >= 3) {
-                        if (std::memcmp(block + bit - stem.size() + 1, stem.data() + 1, stem.size() - 2) != 0) return 0;
-                    }
+                    if (tests[F].runs == 0) return 0;
                     const std::size_t key = plan.keyOfFinal[F][block[bit]];
-                    if (key != plan.kNoKey && (wanted.keys >> key & 1u) != 0 && key < best) best = key;
+                    if (key == plan.kNoKey || (wanted.keys >> key & 1u) == 0 || key >= best) return 0;
+                    if constexpr (!stem.empty()) {
+                        if (std::memcmp(block + bit - stem.size(), stem.data(), stem.size()) != 0) return 0;
+                    }
+                    best = key;
                     return 0;
                 },
                 [](int, int) { return 0; });
@@ -251,11 +260,14 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
         return {};
     };
 
-    // The dense form serves this many blocks before the sparse one is tried
-    // again; the sparse form gives way when 8 of its last 32 blocks passed.
-    constexpr std::size_t kDenseBlocks = 1024;
-    std::uint32_t passedRecently = 0;  // one bit per block of the sparse form, newest lowest
-    std::size_t denseLeft = 0;
+    // Each form gives way to the next, dearer and more exact, when 8 of the
+    // last 32 blocks passed it; the exact form serves kExactBlocks blocks,
+    // then the first form is tried again.
+    constexpr std::size_t kExactBlocks = 1024;
+    enum Form { kSpanning, kPairs, kExact };
+    Form form = kSpanning;
+    std::uint32_t passedRecently = 0;  // one bit per block of the present form, newest lowest
+    std::size_t exactLeft = 0;
     std::size_t next = from;
     while (next < to) {
         const std::size_t base = next < size - kKernelBlock ? next : size - kKernelBlock;
@@ -265,27 +277,26 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
         if (to - base < kKernelBlock) inRange &= (std::uint64_t{1} << (to - base)) - 1;
         next = base + kKernelBlock;
 
-        std::array<std::uint64_t, kFamilies> ends{};
-        std::uint64_t all = 0;
-        if (denseLeft > 0) {
-            --denseLeft;
-            all = exactEnds(block, inRange, ends);
+        if (form == kExact) {
+            if (--exactLeft == 0) form = kSpanning;
         } else {
             std::uint64_t any = 0;
             for (std::size_t v = 0; v < kVectors; ++v) {
-                any |= static_cast<std::uint64_t>(V::Mask(sparse(block + v * kWidth))) << (v * kWidth);
+                const unsigned char* const at = block + v * kWidth;
+                any |= static_cast<std::uint64_t>(V::Mask(form == kSpanning ? sparse(at) : pairs(at))) << (v * kWidth);
             }
             const bool passed = (any & inRange) != 0;
             passedRecently = passedRecently << 1 | static_cast<std::uint32_t>(passed);
             if (!passed) continue;
             if (__builtin_popcount(passedRecently) >= 8) {
-                denseLeft = kDenseBlocks;
+                form = form == kSpanning ? kPairs : kExact;
+                exactLeft = kExactBlocks;
                 passedRecently = 0;
             }
-            all = exactEnds(block, inRange, ends);
         }
+        const std::uint64_t all = exactEnds(block) & inRange;
         if (all == 0) continue;
-        const FoundKey found = confirm(block, base, all, ends);
+        const FoundKey found = confirm(block, base, all);
         if (found.Found()) return found;
     }
     return {};
