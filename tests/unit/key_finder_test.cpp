@@ -175,13 +175,14 @@ TEST(KeyFinder, FindsTheSameWhereDenseCandidatesSwitchTheFirstStageAndBack) {
 }
 
 TEST(KeyFinder, TellsFamiliesApartByStemWhereverTheirKeysStandInTheList) {
-    const std::string filler = "Nam1 Note4 Name ";
+    const std::string filler = "Nam1 Tag4 Name Ta2 ";
     struct Case { const char* name; std::string text; std::uint32_t wanted; };
     const std::vector<Case> cases = {
-        {"each key", "Note2 Name3 Note3 Name2 Note1 Name1", kAll},
-        {"one family's finals wanted, the other's present", "Note1 Name1 Note2 Name2", Keys({0, 2})},
-        {"the other family", "Name1 Note1 Name3 Note3", Keys({1, 3})},
-        {"a final wanted in one family only", "Name2 Note2 Name2 Note2", Keys({5})},
+        {"each key", "Tag2 Name3 Tag3 Name2 Tag1 Name1", kAll},
+        {"one family's finals wanted, the other's present", "Tag1 Name1 Tag2 Name2", Keys({0, 2})},
+        {"the other family", "Name1 Tag1 Name3 Tag3", Keys({1, 3})},
+        {"a final wanted in one family only", "Name2 Tag2 Name2 Tag2", Keys({5})},
+        {"the other family's final alone", "Tag2 Name2 Tag2", Keys({2})},
     };
     for (const Case& c : cases) CheckAgainstPlainSearch<InterleavedKeyList>(c.name, c.text, c.wanted, filler);
 }

@@ -18,7 +18,7 @@ struct OtherKeyList {
 // families share: a key's family must come from its stem, not its place.
 struct InterleavedKeyList {
     static constexpr std::array<std::string_view, 6> keys = {
-        "Name1", "Note1", "Name2", "Note3", "Name3", "Note2",
+        "Name1", "Tag1", "Name2", "Tag3", "Name3", "Tag2",
     };
 };
 
