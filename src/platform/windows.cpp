@@ -225,12 +225,17 @@ std::string RunTag(void*) {
     return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
 }
 
+// A handle that only reads what `path` is, sharing everything, for a file or
+// a folder alike; `entryItself` does not follow a link at `path`.
+HANDLE OpenToLookAt(const std::wstring& path, bool entryItself) {
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (entryItself ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, flags, nullptr);
+}
+
 // What a handle at `path` is: the entry itself, or, through a link, what it names.
 testing::EntryKind KindOf(const std::wstring& path, bool entryItself) {
-    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (entryItself ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, flags, nullptr);
+    const HANDLE handle = OpenToLookAt(path, entryItself);
     // Nothing there (or a link to nothing): a new table takes the place.
     // Anything else that cannot be looked at is left to the steps that follow.
     if (handle == INVALID_HANDLE_VALUE) return testing::EntryKind::Replaceable;
@@ -276,9 +281,7 @@ bool OpenInPlace(void*, const std::string& finalPath, PendingFile& file) {
 // The attributes only: the ACL and the alternate streams come along when
 // ReplaceFileW puts the new table in the old one's place.
 void KeepIdentity(void*, const std::string& finalPath, PendingFile& file) {
-    const HANDLE old = CreateFileW(SystemPath(finalPath).c_str(), FILE_READ_ATTRIBUTES,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE old = OpenToLookAt(SystemPath(finalPath), false);
     if (old == INVALID_HANDLE_VALUE) return;
     FILE_BASIC_INFO basic{};
     const bool known = GetFileInformationByHandleEx(old, FileBasicInfo, &basic, sizeof basic) != FALSE;
@@ -364,9 +367,7 @@ DWORD MoveOnce(const std::wstring& from, const std::wstring& to) {
 // names, and its ReplaceFileW would move that file away); nor is a name
 // through a substituted drive or a short name, which are moved into place.
 bool NamesTheFileItself(const std::wstring& path) {
-    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE handle = OpenToLookAt(path, true);
     if (handle == INVALID_HANDLE_VALUE) return false;
     std::wstring stored(path.size() + 1, L'\0');
     DWORD length = GetFinalPathNameByHandleW(handle, stored.data(), static_cast<DWORD>(stored.size()), 0);

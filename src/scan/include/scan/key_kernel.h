@@ -166,14 +166,22 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
     // stage 2 has nothing left to do.
     const typename V::Run unionRun = V::MakeRun(static_cast<unsigned char>(unionLow),
                                                 static_cast<unsigned char>(unionHigh - unionLow + 1));
-    // Family F's exact test at the ends at[0 .. kWidth), with the stem's first byte.
-    const auto exact = [&](auto index, const unsigned char* at, const Vector& final, const Vector& before) {
+    // Family F's pairs at the ends at[0 .. kWidth): its own wanted finals
+    // after its stem's last byte.
+    const auto familyPairs = [&](auto index, const Vector& final, const Vector& before) {
         constexpr std::size_t F = decltype(index)::value;
-        constexpr std::string_view stem = plan.families[F].stem;
         const FamilyTest& test = tests[F];
         Vector match = finals(test, final);
-        if constexpr (!stem.empty()) match = V::And(match, V::Equal(before, test.stemLast));
-        if constexpr (stem.size() >= 2) match = V::And(match, V::Equal(V::Load(at - stem.size()), test.stemFirst));
+        if constexpr (!plan.families[F].stem.empty()) match = V::And(match, V::Equal(before, test.stemLast));
+        return match;
+    };
+    // Family F's exact test there: its pairs with the stem's first byte.
+    const auto exact = [&](auto index, const unsigned char* at, const Vector& final, const Vector& before) {
+        constexpr std::string_view stem = plan.families[decltype(index)::value].stem;
+        Vector match = familyPairs(index, final, before);
+        if constexpr (stem.size() >= 2) {
+            match = V::And(match, V::Equal(V::Load(at - stem.size()), tests[decltype(index)::value].stemFirst));
+        }
         return match;
     };
     const auto loadBefore = [](const unsigned char* at) {
@@ -204,12 +212,7 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
         Vector any = V::Splat(0);
         ForFamilies<kFamilies>(
             [&](auto index) {
-                constexpr std::size_t F = decltype(index)::value;
-                const FamilyTest& test = tests[F];
-                if (test.runs == 0) return 0;
-                Vector match = finals(test, final);
-                if constexpr (!plan.families[F].stem.empty()) match = V::And(match, V::Equal(before, test.stemLast));
-                any = V::Or(any, match);
+                if (tests[decltype(index)::value].runs != 0) any = V::Or(any, familyPairs(index, final, before));
                 return 0;
             },
             [](int, int) { return 0; });
