@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,11 +11,13 @@
 #include <cerrno>
 #include <csignal>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/platform.h"
@@ -76,6 +79,32 @@ std::size_t PageBytes() {
     const long bytes = ::sysconf(_SC_PAGESIZE);
     return bytes > 0 && (bytes & (bytes - 1)) == 0 ? static_cast<std::size_t>(bytes) : 4096;
 }
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+// A piece mapped at a boundary of its own size, so that it can be one huge
+// page, and offered as one; where the kernel gives none, it is ordinary
+// pages all the same.
+char* AllocateValuePiece() {
+    constexpr std::size_t kBytes = kValuePieceBytes;
+    void* const mapped = ::mmap(nullptr, 2 * kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kBytes - 1) & ~std::uintptr_t{kBytes - 1};
+    if (aligned > start) ::munmap(mapped, aligned - start);
+    const std::uintptr_t end = start + 2 * kBytes;
+    if (end > aligned + kBytes) ::munmap(reinterpret_cast<void*>(aligned + kBytes), end - (aligned + kBytes));
+    ::madvise(reinterpret_cast<void*>(aligned), kBytes, MADV_HUGEPAGE);  // a hint: refused, it changes nothing
+    return reinterpret_cast<char*>(aligned);
+}
+
+void FreeValuePiece(char* piece) {
+    if (piece != nullptr) ::munmap(piece, kValuePieceBytes);
+}
+#else
+char* AllocateValuePiece() { return new (std::nothrow) char[kValuePieceBytes]; }
+
+void FreeValuePiece(char* piece) { delete[] piece; }
+#endif
 
 // ---- Writing the table --------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,11 @@ std::size_t PageBytes() {
     const DWORD bytes = system.dwPageSize;
     return bytes != 0 && (bytes & (bytes - 1)) == 0 ? bytes : 4096;
 }
+
+// Ordinary memory: large pages need a privilege that programs run by users lack.
+char* AllocateValuePiece() { return new (std::nothrow) char[kValuePieceBytes]; }
+
+void FreeValuePiece(char* piece) { delete[] piece; }
 
 // ---- Writing the table --------------------------------------------------
 

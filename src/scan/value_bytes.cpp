@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "scan/kernels.h"
 
@@ -17,12 +18,26 @@ constexpr std::size_t kFirstPieceBytes = 256;
 
 }  // namespace
 
+ValueBytes::PieceMemory::PieceMemory(std::size_t capacity)
+    : bytes_(capacity == platform::kValuePieceBytes ? platform::AllocateValuePiece() : new (std::nothrow) char[capacity]),
+      capacity_(capacity) {
+    if (bytes_ == nullptr) throw std::bad_alloc();  // as any allocation of the value fails
+}
+
+ValueBytes::PieceMemory::~PieceMemory() {
+    if (capacity_ == platform::kValuePieceBytes) {
+        platform::FreeValuePiece(bytes_);
+    } else {
+        delete[] bytes_;
+    }
+}
+
 ValueBytes::Piece& ValueBytes::PieceWithRoom(std::size_t wanted) {
     if (!pieces_.empty() && pieces_.back().size < pieces_.back().capacity) return pieces_.back();
     const std::size_t grown = pieces_.empty() ? kFirstPieceBytes : 2 * pieces_.back().capacity;
     const std::size_t capacity = std::min(kLargestPieceBytes, std::max(grown, wanted));
     // Not value-initialised: every byte handed out is written first.
-    pieces_.push_back(Piece{std::unique_ptr<char[]>(new char[capacity]), 0, capacity});
+    pieces_.push_back(Piece{PieceMemory(capacity), 0, capacity});
     return pieces_.back();
 }
 
@@ -48,7 +63,11 @@ void ValueBytes::AppendWithoutCrBeforeLf(const char* bytes, std::size_t count) {
         std::size_t written = 0;
         while (read < end) {
             const std::size_t stretch = std::min(end - read, kCrCheckBytes);
-            if (std::memchr(bytes + read, '\r', stretch) == nullptr) {
+            // No CR LF pair starts in a stretch without a CR, or without an
+            // LF in it and the byte after it: copied whole.
+            const std::size_t followed = std::min(stretch + 1, count - read);
+            if (std::memchr(bytes + read, '\r', stretch) == nullptr ||
+                std::memchr(bytes + read, '\n', followed) == nullptr) {
                 std::memcpy(out + written, bytes + read, stretch);
                 written += stretch;
                 read += stretch;

@@ -274,7 +274,7 @@ TEST(EntryScanner, GivesTheSameAnswerWhereverTheChunksSplitTheText) {
 
 TEST(EntryScanner, HoldsAValueThatSeveralKeysShareOnce) {
     // Seven keys before one opening quote all take the same value.
-    const std::string big(3 << 20, 'v');
+    const std::string big(3 * kLargestPieceBytes, 'v');
     const std::string text = "Message1 \"m1\" Message2 Copyright1 Copyright2 Copyright3 Copyright4 "
                              "Copyright5 Copyright6 \"" + big + "\"";
     EntryScanner scanner;
@@ -288,10 +288,10 @@ TEST(EntryScanner, HoldsAValueThatSeveralKeysShareOnce) {
         EXPECT_EQ(&values[key], &values[1]);
     }
     EXPECT_EQ(values[1].ToString(), big);
-    // Held in pieces of at most 1 MiB, so that growing it never copied it.
+    // Held in pieces of at most kLargestPieceBytes, so that growing it never copied it.
     const std::vector<std::string_view> pieces = values[1].Pieces();
     EXPECT_GE(pieces.size(), 3u);
-    for (const std::string_view piece : pieces) EXPECT_LE(piece.size(), std::size_t{1} << 20);
+    for (const std::string_view piece : pieces) EXPECT_LE(piece.size(), kLargestPieceBytes);
 }
 
 TEST(EntryScanner, SettlesOnceNothingThatFollowsCanChangeTheOutcome) {

@@ -55,6 +55,14 @@ const InputFileSystem& HostInputFileSystem();
 // The size of a memory page, a power of two: where read buffers start.
 std::size_t PageBytes();
 
+// Memory for one piece of a large value, kValuePieceBytes long, or nullptr
+// when there is none. Where the system offers huge pages the piece lies in
+// one: a piece filled once costs one page fault instead of hundreds. Freed
+// only with FreeValuePiece.
+inline constexpr std::size_t kValuePieceBytes = std::size_t{2} << 20;
+char* AllocateValuePiece();
+void FreeValuePiece(char* piece);
+
 // An output file under construction: a new temporary file beside its final
 // name, replaced into place only once it is complete.
 struct PendingFile {

@@ -17,6 +17,7 @@ struct WasmVectors {
     static Vector Equal(Vector a, Vector b) { return wasm_i8x16_eq(a, b); }
     static Vector And(Vector a, Vector b) { return wasm_v128_and(a, b); }
     static Vector Or(Vector a, Vector b) { return wasm_v128_or(a, b); }
+    static Vector BothEqual(Vector a, Vector x, Vector b, Vector y) { return And(Equal(a, x), Equal(b, y)); }
     // Unsigned compares exist here: x - low below count, as unsigned bytes.
     struct Run {
         Vector low, count;

@@ -19,6 +19,7 @@ struct Avx2Vectors {
     static Vector Equal(Vector a, Vector b) { return _mm256_cmpeq_epi8(a, b); }
     static Vector And(Vector a, Vector b) { return _mm256_and_si256(a, b); }
     static Vector Or(Vector a, Vector b) { return _mm256_or_si256(a, b); }
+    static Vector BothEqual(Vector a, Vector x, Vector b, Vector y) { return And(Equal(a, x), Equal(b, y)); }
     // As in SSE2: signed compares after moving the run's low byte to -128.
     struct Run {
         Vector low, count;

@@ -17,6 +17,7 @@ struct Sse2Vectors {
     static Vector Equal(Vector a, Vector b) { return _mm_cmpeq_epi8(a, b); }
     static Vector And(Vector a, Vector b) { return _mm_and_si128(a, b); }
     static Vector Or(Vector a, Vector b) { return _mm_or_si128(a, b); }
+    static Vector BothEqual(Vector a, Vector x, Vector b, Vector y) { return And(Equal(a, x), Equal(b, y)); }
     // SSE2 compares signed bytes: x - (low + 128) below count - 128, as
     // signed bytes, is x - low below count as unsigned ones.
     struct Run {

@@ -88,9 +88,8 @@ inline auto ForFamilies(const Each& each, const Combine& combine) {
     return ForFamiliesIn<Count>(each, combine, std::make_index_sequence<Count - 1>());
 }
 
-// Finds the first end in [from, to) of a wanted key of `KeyList` whose bytes
-// all lie in [0, size). Needs kKeyReach <= from <= to <= size and size >=
-// kKernelMinimumBytes; reads nothing outside [0, size).
+// FindWantedKeyEnd's search, below, for at most `kRuns` runs of wanted
+// finals in a family.
 //
 // One 64-byte block at a time, the last one moved back to overlap the one
 // before, never a second path for the remainder:
@@ -106,12 +105,16 @@ inline auto ForFamilies(const Each& each, const Combine& combine) {
 //     final names, looked up, if wanted, and its whole stem before it; the
 //     lowest such key index where families end alike.
 // Keys already found never pass the exact test, whichever keys are wanted.
-// `V` is the vector set: Load, Splat, Equal, And, Or, InRun (the bytes in a
-// run [low, low + count), made by MakeRun), and Mask, one bit per byte of a
-// vector.
-template <class V, class KeyList>
-inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, std::size_t from,
-                                 std::size_t to, const WantedKeys<KeyList>& wanted) {
+// `V` is the vector set: Load, Splat, Equal, BothEqual (two equalities at
+// once), And, Or, InRun (the bytes in a run [low, low + count), made by
+// MakeRun), and Mask, one bit per byte of a vector.
+//
+// `kRuns` is the most runs of wanted finals that any family has: the tests
+// make that many run tests per family, each without a branch, families with
+// fewer runs (or none) testing empty ones.
+template <class V, class KeyList, std::size_t kRuns>
+inline FoundKey FindWantedKeyEndIn(const unsigned char* data, std::size_t size, std::size_t from,
+                                   std::size_t to, const WantedKeys<KeyList>& wanted) {
     using Vector = typename V::Vector;
     constexpr auto& plan = kKeyPlan<KeyList>;
     constexpr std::size_t kFamilies = plan.familyCount;
@@ -154,8 +157,8 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
     // 0xff at each end whose byte is a wanted final of the family.
     const auto finals = [](const FamilyTest& test, const Vector& final) {
         Vector match = V::InRun(final, test.finals[0]);
-        if (test.runs > 1) match = V::Or(match, V::InRun(final, test.finals[1]));
-        if (test.runs > 2) match = V::Or(match, V::InRun(final, test.finals[2]));
+        if constexpr (kRuns > 1) match = V::Or(match, V::InRun(final, test.finals[1]));
+        if constexpr (kRuns > 2) match = V::Or(match, V::InRun(final, test.finals[2]));
         return match;
     };
     // The first stage in three forms, switched by how often blocks pass it:
@@ -177,31 +180,38 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
     };
     // Family F's exact test there: its pairs with the stem's first byte.
     const auto exact = [&](auto index, const unsigned char* at, const Vector& final, const Vector& before) {
-        constexpr std::string_view stem = plan.families[decltype(index)::value].stem;
-        Vector match = familyPairs(index, final, before);
+        constexpr std::size_t F = decltype(index)::value;
+        constexpr std::string_view stem = plan.families[F].stem;
+        const FamilyTest& test = tests[F];
         if constexpr (stem.size() >= 2) {
-            match = V::And(match, V::Equal(V::Load(at - stem.size()), tests[decltype(index)::value].stemFirst));
+            return V::And(finals(test, final),
+                          V::BothEqual(before, test.stemLast, V::Load(at - stem.size()), test.stemFirst));
+        } else {
+            return familyPairs(index, final, before);
         }
-        return match;
     };
     const auto loadBefore = [](const unsigned char* at) {
         Vector before{};
         if constexpr (kKeyReach<KeyList> > 0) before = V::Load(at - 1);
         return before;
     };
+    // The stems' last bytes the spanning form compares with, one per family;
+    // a family with no wanted key repeats a wanted one's, so that the test
+    // has no branch.
+    Vector spanningStems[kFamilies];
+    for (std::size_t family = 0, wantedFamily = 0; family < kFamilies; ++family) {
+        while (tests[wantedFamily].runs == 0) ++wantedFamily;
+        spanningStems[family] = tests[tests[family].runs != 0 ? family : wantedFamily].stemLast;
+    }
     // Stage 1 of the spanning form at at[0 .. kWidth).
     const auto sparse = [&](const unsigned char* at) {
         const Vector finalsOfAny = V::InRun(V::Load(at), unionRun);
         if (bareWanted) return finalsOfAny;
         const Vector before = loadBefore(at);
-        Vector stems = V::Splat(0);
-        ForFamilies<kFamilies>(
-            [&](auto index) {
-                constexpr std::size_t F = decltype(index)::value;
-                if (tests[F].runs != 0) stems = V::Or(stems, V::Equal(before, tests[F].stemLast));
-                return 0;
-            },
-            [](int, int) { return 0; });
+        Vector stems = V::Equal(before, spanningStems[0]);
+        for (std::size_t family = 1; family < kFamilies; ++family) {
+            stems = V::Or(stems, V::Equal(before, spanningStems[family]));
+        }
         return V::And(finalsOfAny, stems);
     };
     // Stage 1 of the middle form at at[0 .. kWidth): each family's own
@@ -218,10 +228,22 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
             [](int, int) { return 0; });
         return any;
     };
+    // The ends in the block that pass the stage-1 test `test`: one mask for
+    // all its vectors first, which in most blocks is all there is to do.
+    const auto passing = [&](const auto& test, const unsigned char* block) -> std::uint64_t {
+        Vector joined = test(block);
+        for (std::size_t v = 1; v < kVectors; ++v) joined = V::Or(joined, test(block + v * kWidth));
+        if (V::Mask(joined) == 0) return 0;
+        std::uint64_t any = 0;
+        for (std::size_t v = 0; v < kVectors; ++v) {
+            any |= static_cast<std::uint64_t>(V::Mask(test(block + v * kWidth))) << (v * kWidth);
+        }
+        return any;
+    };
     // The ends in the block where some family's exact test holds: stage 2
     // of the first two forms, or stage 1 of the exact one.
     const auto exactEnds = [&](const unsigned char* block) {
-        std::uint64_t all = 0;
+        Vector ends[kVectors];
         for (std::size_t v = 0; v < kVectors; ++v) {
             const unsigned char* const at = block + v * kWidth;
             const Vector final = V::Load(at);
@@ -233,8 +255,14 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
                     return 0;
                 },
                 [](int, int) { return 0; });
-            all |= static_cast<std::uint64_t>(V::Mask(any)) << (v * kWidth);
+            ends[v] = any;
         }
+        // One mask of all of them first: most blocks hold no end at all.
+        Vector joined = ends[0];
+        for (std::size_t v = 1; v < kVectors; ++v) joined = V::Or(joined, ends[v]);
+        std::uint64_t all = 0;
+        if (V::Mask(joined) == 0) return all;
+        for (std::size_t v = 0; v < kVectors; ++v) all |= static_cast<std::uint64_t>(V::Mask(ends[v])) << (v * kWidth);
         return all;
     };
     // Stage 3 at each end in `all`, in order of position: the first wanted
@@ -283,11 +311,7 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
         if (form == kExact) {
             if (--exactLeft == 0) form = kSpanning;
         } else {
-            std::uint64_t any = 0;
-            for (std::size_t v = 0; v < kVectors; ++v) {
-                const unsigned char* const at = block + v * kWidth;
-                any |= static_cast<std::uint64_t>(V::Mask(form == kSpanning ? sparse(at) : pairs(at))) << (v * kWidth);
-            }
+            const std::uint64_t any = form == kSpanning ? passing(sparse, block) : passing(pairs, block);
             const bool passed = (any & inRange) != 0;
             passedRecently = passedRecently << 1 | static_cast<std::uint32_t>(passed);
             if (!passed) continue;
@@ -303,6 +327,27 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
         if (found.Found()) return found;
     }
     return {};
+}
+
+// Finds the first end in [from, to) of a wanted key of `KeyList` whose bytes
+// all lie in [0, size). Needs kKeyReach <= from <= to <= size and size >=
+// kKernelMinimumBytes; reads nothing outside [0, size).
+template <class V, class KeyList>
+inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, std::size_t from,
+                                 std::size_t to, const WantedKeys<KeyList>& wanted) {
+    std::size_t runs = 0;
+    for (const auto& family : wanted.runs) {
+        for (std::size_t run = 0; run < kFinalRuns; ++run) {
+            if (family[run].count != 0 && run + 1 > runs) runs = run + 1;
+        }
+    }
+    static_assert(kFinalRuns == 3, "one search per number of runs");
+    switch (runs) {
+        case 0: return {};
+        case 1: return FindWantedKeyEndIn<V, KeyList, 1>(data, size, from, to, wanted);
+        case 2: return FindWantedKeyEndIn<V, KeyList, 2>(data, size, from, to, wanted);
+        default: return FindWantedKeyEndIn<V, KeyList, 3>(data, size, from, to, wanted);
+    }
 }
 
 }  // namespace strtbl

@@ -2,10 +2,11 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace strtbl {
 
@@ -24,8 +25,26 @@ public:
     std::string ToString() const;
 
 private:
+    // A piece's memory: the largest pieces come from the platform, which
+    // can put them in huge pages; smaller ones from the heap.
+    class PieceMemory {
+    public:
+        explicit PieceMemory(std::size_t capacity);
+        ~PieceMemory();
+        PieceMemory(PieceMemory&& other) noexcept : bytes_(other.bytes_), capacity_(other.capacity_) {
+            other.bytes_ = nullptr;
+        }
+        PieceMemory(const PieceMemory&) = delete;
+        PieceMemory& operator=(const PieceMemory&) = delete;
+        PieceMemory& operator=(PieceMemory&&) = delete;
+        char* get() const { return bytes_; }
+
+    private:
+        char* bytes_;
+        std::size_t capacity_;
+    };
     struct Piece {
-        std::unique_ptr<char[]> bytes;
+        PieceMemory bytes;
         std::size_t size = 0;
         std::size_t capacity = 0;
     };
@@ -40,6 +59,6 @@ private:
 // copied whole), and the largest piece: named here so that tests reach their
 // edges.
 inline constexpr std::size_t kCrCheckBytes = 4096;
-inline constexpr std::size_t kLargestPieceBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kLargestPieceBytes = platform::kValuePieceBytes;
 
 }  // namespace strtbl

@@ -52,6 +52,11 @@ struct PortableVectors {
     }
     static Vector And(const Vector& a, const Vector& b) { return {{a.word[0] & b.word[0], a.word[1] & b.word[1]}}; }
     static Vector Or(const Vector& a, const Vector& b) { return {{a.word[0] | b.word[0], a.word[1] | b.word[1]}}; }
+    // Where a equals x and b equals y: one zero test of both differences.
+    static Vector BothEqual(const Vector& a, const Vector& x, const Vector& b, const Vector& y) {
+        return {{ZeroBytes((a.word[0] ^ x.word[0]) | (b.word[0] ^ y.word[0])),
+                 ZeroBytes((a.word[1] ^ x.word[1]) | (b.word[1] ^ y.word[1]))}};
+    }
     // A run of bytes [low, low + count). One that ends at 0x80 or below (the
     // digits and letters keys end in) is tested with two additions: the
     // seven low bits plus 0x80 - low carry into the top bit exactly where
