@@ -129,6 +129,19 @@ TEST(KeyFinder, ServesAnyKeyList) {
     for (const Case& c : cases) CheckAgainstPlainSearch<OtherKeyList>(c.name, c.text, c.wanted, filler);
 }
 
+TEST(KeyFinder, FindsKeysWhoseFinalsAreHighBytes) {
+    // Neighbours of each final below and above it, and high bytes as stems' last bytes.
+    const std::string filler = "Caf\xe8 Caf\xeb Na\x7e Na\x82 \xfe Ca\xe9 N\x80 ";
+    struct Case { const char* name; std::string text; std::uint32_t wanted; };
+    const std::vector<Case> cases = {
+        {"each key", "Caf\xe9 Caf\xea Na\x7f Na\x80 Na\x81 \xff", kAll},
+        {"a run across 0x80, its middle found", "Na\x80 Na\x7f Na\x80 Na\x81", Keys({2, 4})},
+        {"the one-byte key among the others", "Caf\xe9\xff Na\x81\xff", Keys({0, 5})},
+        {"one final of a pair wanted", "Caf\xe9 Caf\xea Caf\xe9", Keys({1})},
+    };
+    for (const Case& c : cases) CheckAgainstPlainSearch<HighByteKeyList>(c.name, c.text, c.wanted, filler);
+}
+
 TEST(KeyFinder, FindsWhatAPlainSearchFindsForEveryWantedSetOfTheEightKeys) {
     // Each key twice, found ones among wanted ones of the same family, and
     // near misses: every one of the 256 sets of keys still wanted.
@@ -204,6 +217,7 @@ TEST(KeyPlan, GroupsKeysByStem) {
     static_assert(other.wellFormed && other.familyCount == 6 && other.longestKey == 8);
     EXPECT_EQ(other.familyOfKey[2], other.familyOfKey[3]);  // Credit7 and Credit8
     EXPECT_EQ(other.families[other.familyOfKey[4]].stem, "");  // Q
+    static_assert(entries.asciiFinals && other.asciiFinals && !kKeyPlan<HighByteKeyList>.asciiFinals);
 }
 
 }  // namespace

@@ -22,4 +22,13 @@ struct InterleavedKeyList {
     };
 };
 
+// Keys whose finals are bytes of 0x80 and above, in runs below, across and
+// above 0x80, and a one-byte key of 0xff: the runs that are not all below
+// 0x80, which vector sets test apart.
+struct HighByteKeyList {
+    static constexpr std::array<std::string_view, 6> keys = {
+        "Caf\xe9", "Caf\xea", "Na\x7f", "Na\x80", "Na\x81", "\xff",
+    };
+};
+
 }  // namespace strtbl

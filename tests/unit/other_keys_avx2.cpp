@@ -1,4 +1,4 @@
-// The AVX2 key kernel for the tests' other key list, compiled with -mavx2 as the product's is.
+// The AVX2 key kernel for the tests' other key lists, compiled with -mavx2 as the product's is.
 #include "other_key_list.h"
 #include "avx2_kernel.h"
 
@@ -6,5 +6,6 @@ namespace strtbl {
 
 template KeyKernel<OtherKeyList> Avx2KeyKernel<OtherKeyList>();
 template KeyKernel<InterleavedKeyList> Avx2KeyKernel<InterleavedKeyList>();
+template KeyKernel<HighByteKeyList> Avx2KeyKernel<HighByteKeyList>();
 
 }  // namespace strtbl

@@ -1,4 +1,4 @@
-// No AVX2 key kernel for the tests' other key list, as for the product's on Windows.
+// No AVX2 key kernel for the tests' other key lists, as for the product's on Windows.
 #include "other_key_list.h"
 #include "scan/kernels.h"
 
@@ -11,5 +11,6 @@ KeyKernel<KeyList> Avx2KeyKernel() {
 
 template KeyKernel<OtherKeyList> Avx2KeyKernel<OtherKeyList>();
 template KeyKernel<InterleavedKeyList> Avx2KeyKernel<InterleavedKeyList>();
+template KeyKernel<HighByteKeyList> Avx2KeyKernel<HighByteKeyList>();
 
 }  // namespace strtbl

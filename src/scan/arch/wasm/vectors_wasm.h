@@ -24,6 +24,7 @@ struct WasmVectors {
     };
     static Run MakeRun(unsigned char low, unsigned char count) { return {Splat(low), Splat(count)}; }
     static Vector InRun(Vector x, const Run& run) { return wasm_u8x16_lt(wasm_i8x16_sub(x, run.low), run.count); }
+    static Vector InAsciiRun(Vector x, const Run& run) { return InRun(x, run); }
     static std::uint32_t Mask(Vector v) { return static_cast<std::uint32_t>(wasm_i8x16_bitmask(v)); }
 };
 

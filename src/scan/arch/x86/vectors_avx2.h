@@ -28,6 +28,7 @@ struct Avx2Vectors {
         return {Splat(static_cast<unsigned char>(low + 128)), Splat(static_cast<unsigned char>(count - 128))};
     }
     static Vector InRun(Vector x, const Run& run) { return _mm256_cmpgt_epi8(run.count, _mm256_sub_epi8(x, run.low)); }
+    static Vector InAsciiRun(Vector x, const Run& run) { return InRun(x, run); }
     static std::uint32_t Mask(Vector v) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(v)); }
 };
 

@@ -27,6 +27,7 @@ struct Sse2Vectors {
         return {Splat(static_cast<unsigned char>(low + 128)), Splat(static_cast<unsigned char>(count - 128))};
     }
     static Vector InRun(Vector x, const Run& run) { return _mm_cmplt_epi8(_mm_sub_epi8(x, run.low), run.count); }
+    static Vector InAsciiRun(Vector x, const Run& run) { return InRun(x, run); }
     static std::uint32_t Mask(Vector v) { return static_cast<std::uint32_t>(_mm_movemask_epi8(v)); }
 };
 

@@ -107,7 +107,8 @@ inline auto ForFamilies(const Each& each, const Combine& combine) {
 // Keys already found never pass the exact test, whichever keys are wanted.
 // `V` is the vector set: Load, Splat, Equal, BothEqual (two equalities at
 // once), And, Or, InRun (the bytes in a run [low, low + count), made by
-// MakeRun), and Mask, one bit per byte of a vector.
+// MakeRun), InAsciiRun (the same for a run that ends at 0x80 or below), and
+// Mask, one bit per byte of a vector.
 //
 // `kRuns` is the most runs of wanted finals that any family has: the tests
 // make that many run tests per family, each without a branch, families with
@@ -154,11 +155,20 @@ inline FoundKey FindWantedKeyEndIn(const unsigned char* data, std::size_t size, 
     }
     if (!anyWanted) return {};
 
+    // Where the bytes of `x` lie in `run`: every run of a list whose finals
+    // are all below 0x80 ends at 0x80 or below.
+    const auto inRun = [](const Vector& x, const typename V::Run& run) {
+        if constexpr (plan.asciiFinals) {
+            return V::InAsciiRun(x, run);
+        } else {
+            return V::InRun(x, run);
+        }
+    };
     // 0xff at each end whose byte is a wanted final of the family.
-    const auto finals = [](const FamilyTest& test, const Vector& final) {
-        Vector match = V::InRun(final, test.finals[0]);
-        if constexpr (kRuns > 1) match = V::Or(match, V::InRun(final, test.finals[1]));
-        if constexpr (kRuns > 2) match = V::Or(match, V::InRun(final, test.finals[2]));
+    const auto finals = [&](const FamilyTest& test, const Vector& final) {
+        Vector match = inRun(final, test.finals[0]);
+        if constexpr (kRuns > 1) match = V::Or(match, inRun(final, test.finals[1]));
+        if constexpr (kRuns > 2) match = V::Or(match, inRun(final, test.finals[2]));
         return match;
     };
     // The first stage in three forms, switched by how often blocks pass it:
@@ -205,7 +215,7 @@ inline FoundKey FindWantedKeyEndIn(const unsigned char* data, std::size_t size, 
     }
     // Stage 1 of the spanning form at at[0 .. kWidth).
     const auto sparse = [&](const unsigned char* at) {
-        const Vector finalsOfAny = V::InRun(V::Load(at), unionRun);
+        const Vector finalsOfAny = inRun(V::Load(at), unionRun);
         if (bareWanted) return finalsOfAny;
         const Vector before = loadBefore(at);
         Vector stems = V::Equal(before, spanningStems[0]);

@@ -29,6 +29,9 @@ struct KeyPlan {
     static constexpr unsigned char kNoKey = 0xff;
     std::array<std::array<unsigned char, 256>, KeyCount> keyOfFinal{};
     std::size_t longestKey = 0;
+    // Every key's final below 0x80, as in the eight keys: every run of
+    // finals then ends at 0x80 or below, which some vector sets test faster.
+    bool asciiFinals = true;
     bool wellFormed = true;  // no empty key, no NUL byte, no key twice, at most 32 keys
 };
 
@@ -57,6 +60,7 @@ constexpr KeyPlan<KeyCount> MakeKeyPlan(const std::array<std::string_view, KeyCo
             ++plan.familyCount;
         }
         plan.familyOfKey[index] = family;
+        if (static_cast<unsigned char>(key.back()) >= 0x80) plan.asciiFinals = false;
         plan.keyOfFinal[family][static_cast<unsigned char>(key.back())] = static_cast<unsigned char>(index);
     }
     return plan;

@@ -58,26 +58,31 @@ struct PortableVectors {
                  ZeroBytes((a.word[1] ^ x.word[1]) | (b.word[1] ^ y.word[1]))}};
     }
     // A run of bytes [low, low + count). One that ends at 0x80 or below (the
-    // digits and letters keys end in) is tested with two additions: the
-    // seven low bits plus 0x80 - low carry into the top bit exactly where
-    // the byte is at least low, and likewise for the run's end.
+    // digits and letters keys end in) is tested by InAsciiRun with two
+    // additions: the seven low bits plus 0x80 - low carry into the top bit
+    // exactly where the byte is at least low, and likewise for the run's end.
+    // InRun serves any run.
     struct Run {
-        bool ascii;
-        std::uint64_t fromLow, fromEnd;  // ascii: 0x80 - low, 0x80 - (low + count)
-        std::uint64_t low, count;        // otherwise
+        std::uint64_t fromLow, fromEnd;  // for a run that ends at 0x80 or below: 0x80 - low, 0x80 - (low + count)
+        std::uint64_t low, count;
     };
     static Run MakeRun(unsigned char low, unsigned char count) {
         const bool ascii = low + count <= 0x80;
-        return {ascii, ascii ? kOnes * (0x80u - low) : 0, ascii ? kOnes * (0x80u - low - count) : 0, kOnes * low,
+        return {ascii ? kOnes * (0x80u - low) : 0, ascii ? kOnes * (0x80u - low - count) : 0, kOnes * low,
                 kOnes * count};
     }
-    static std::uint64_t InRunWord(std::uint64_t x, const Run& run) {
-        if (!run.ascii) return BelowBytes(SubtractBytes(x, run.low), run.count);
+    static std::uint64_t InAsciiRunWord(std::uint64_t x, const Run& run) {
         const std::uint64_t low7 = x & kLow7;
         return (low7 + run.fromLow) & ~(low7 + run.fromEnd) & ~x & kHigh;
     }
     // 0x80 where x - low, as an unsigned byte, is below count.
-    static Vector InRun(const Vector& x, const Run& run) { return {{InRunWord(x.word[0], run), InRunWord(x.word[1], run)}}; }
+    static Vector InRun(const Vector& x, const Run& run) {
+        return {{BelowBytes(SubtractBytes(x.word[0], run.low), run.count),
+                 BelowBytes(SubtractBytes(x.word[1], run.low), run.count)}};
+    }
+    static Vector InAsciiRun(const Vector& x, const Run& run) {
+        return {{InAsciiRunWord(x.word[0], run), InAsciiRunWord(x.word[1], run)}};
+    }
     static std::uint32_t Mask(const Vector& v) { return TopBits(v.word[0]) | TopBits(v.word[1]) << 8; }
 };
 
