@@ -310,7 +310,22 @@ inline FoundKey FindWantedKeyEndIn(const unsigned char* data, std::size_t size, 
     std::uint32_t passedRecently = 0;  // one bit per block of the present form, newest lowest
     std::size_t exactLeft = 0;
     std::size_t next = from;
+    // Whole pairs of blocks in range while neither passes the stage-1 test
+    // `test`: most text, at the pace of the vectors.
+    const auto skipQuiet = [&](const auto& test) {
+        while (next + 2 * kKernelBlock <= to) {
+            const unsigned char* const pair = data + next;
+            Vector joined = test(pair);
+            for (std::size_t v = 1; v < 2 * kVectors; ++v) joined = V::Or(joined, test(pair + v * kWidth));
+            if (V::Mask(joined) != 0) return;
+            passedRecently <<= 2;
+            next += 2 * kKernelBlock;
+        }
+    };
     while (next < to) {
+        if (form == kSpanning) skipQuiet(sparse);
+        if (form == kPairs) skipQuiet(pairs);
+        if (next >= to) break;
         const std::size_t base = next < size - kKernelBlock ? next : size - kKernelBlock;
         const unsigned char* const block = data + base;
         // Only the ends in [next, to) of this block count.
