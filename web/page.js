@@ -5,7 +5,7 @@
   const KEYS = ["Message1", "Message2", "Copyright1", "Copyright2", "Copyright3", "Copyright4",
                 "Copyright5", "Copyright6"];
   // The binding's outcomes (src/web/strtbl_web.cpp).
-  const DONE = 0, KEY_MISSING = 1, NO_QUOTE = 2, MATCHING_QUOTE = 3, MALFORMED = 10;
+  const DONE = 0, MALFORMED = 10;
 
   const LABELS = {
     en: {
@@ -513,15 +513,8 @@
     const message = messageText(result());
     const key = KEYS[strtbl._strtbl_web_fault_key()];
     let where = "";
-    if (outcome === NO_QUOTE || outcome === MATCHING_QUOTE) {
-      strtbl._strtbl_web_locate_begin();
-      await chunks(file, file.size, (bytes) => {
-        putBytes(bytes);
-        strtbl._strtbl_web_locate_feed(bytes.length);
-      });
-      const offset = strtbl._strtbl_web_locate_offset();
-      if (offset >= 0) where = say.where(...await lineAndColumn(file, offset));
-    }
+    const offset = strtbl._strtbl_web_fault_offset();
+    if (offset >= 0) where = say.where(...await lineAndColumn(file, offset));
     showFailure(say.failed, message, MEANINGS[outcome](key), where);
   }
 

@@ -28,11 +28,12 @@ std::size_t EntryScanner::ScanKeys(std::size_t from, std::size_t to) {
     keys_.Want((kAllKeys & ~found_) | (message1Bound ? Bit(kMessage2Key) : 0u));
     const FoundKey found = keys_.Find(from, to);
     if (!found.Found()) return to;
-    KeyFound(found.key);
+    // `end` is the key's last byte; the key may have begun in an earlier chunk.
+    KeyFound(found.key, chunkStart_ + found.end + 1 - EntryKeys[found.key].size());
     return found.end + 1;
 }
 
-void EntryScanner::KeyFound(std::size_t keyIndex) {
+void EntryScanner::KeyFound(std::size_t keyIndex, std::uint64_t start) {
     if (keyIndex == kMessage2Key) {
         // Any "Message2" after Message1 ends the wait for its bound.
         switch (message1_) {
@@ -46,6 +47,7 @@ void EntryScanner::KeyFound(std::size_t keyIndex) {
     }
     if ((found_ & Bit(keyIndex)) == 0) {
         found_ |= Bit(keyIndex);
+        keyStart_[keyIndex] = start;
         // No key holds a quote: the next quote is this key's opening quote,
         // also when the key stands inside another key's value.
         waitingForOpen_ |= Bit(keyIndex);
@@ -54,7 +56,7 @@ void EntryScanner::KeyFound(std::size_t keyIndex) {
     UpdateSettled();
 }
 
-void EntryScanner::QuoteFound() {
+void EntryScanner::QuoteFound(std::uint64_t at) {
     if (capturing_ != 0) {
         const std::size_t value = values_.distinct.size() - 1;
         for (std::size_t key = 0; key < kEntryCount; ++key) {
@@ -70,7 +72,11 @@ void EntryScanner::QuoteFound() {
         capturing_ = waitingForOpen_;
         waitingForOpen_ = 0;
         crHeldBack_ = false;
-        if (message1_ == Message1State::WaitingForOpen) message1_ = Message1State::WaitingForClose;
+        openQuote_ = at;
+        if (message1_ == Message1State::WaitingForOpen) {
+            message1_ = Message1State::WaitingForClose;
+            message1OpenQuote_ = at;
+        }
     }
     UpdateSettled();
 }
@@ -109,6 +115,8 @@ void EntryScanner::Feed(std::string_view chunk) {
     if (settled_) return;
     const auto* data = reinterpret_cast<const unsigned char*>(chunk.data());
     const std::size_t size = chunk.size();
+    chunkStart_ = fedBytes_;
+    fedBytes_ += size;
     keys_.BeginChunk(chunk);
     std::size_t position = 0;
     while (position < size) {
@@ -128,7 +136,7 @@ void EntryScanner::Feed(std::string_view chunk) {
         if (capturing_ != 0) Capture(chunk.data() + position, scanned - position, quoteNext);
         position = scanned;
         if (quoteNext) {
-            QuoteFound();
+            QuoteFound(chunkStart_ + position);
             ++position;
         }
         if (settled_) return;
@@ -138,17 +146,18 @@ void EntryScanner::Feed(std::string_view chunk) {
 
 ScanOutcome EntryScanner::Finish(ScannedValues& values) {
     for (std::size_t key = 0; key < kEntryCount; ++key) {
-        if ((found_ & Bit(key)) == 0) return {ScanFault::KeyMissing, key};
+        if ((found_ & Bit(key)) == 0) return {ScanFault::KeyMissing, key, ScanOutcome::kNoOffset};
     }
     switch (message1_) {
         case Message1State::Bounded: break;
-        case Message1State::NoClosingQuoteBeforeMessage2: return {ScanFault::MatchingQuoteMissing, 0};
+        case Message1State::NoClosingQuoteBeforeMessage2:
+            return {ScanFault::MatchingQuoteMissing, kMessage1Key, message1OpenQuote_};
         // No "Message2" after Message1 at all counts as no quote before it.
-        default: return {ScanFault::NoQuoteAfterKey, kMessage1Key};
+        default: return {ScanFault::NoQuoteAfterKey, kMessage1Key, keyStart_[kMessage1Key]};
     }
     for (std::size_t key = kMessage2Key; key < kEntryCount; ++key) {
-        if ((waitingForOpen_ & Bit(key)) != 0) return {ScanFault::NoQuoteAfterKey, key};
-        if ((capturing_ & Bit(key)) != 0) return {ScanFault::MatchingQuoteMissing, 0};
+        if ((waitingForOpen_ & Bit(key)) != 0) return {ScanFault::NoQuoteAfterKey, key, keyStart_[key]};
+        if ((capturing_ & Bit(key)) != 0) return {ScanFault::MatchingQuoteMissing, key, openQuote_};
     }
     values = std::move(values_);
     return {};

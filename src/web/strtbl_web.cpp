@@ -111,87 +111,6 @@ int OutcomeOf(ScanFault scanFault) {
     return kMatchingQuoteMissing;
 }
 
-// Where the fault of a failed conversion lies, found in a second pass over
-// the text with the same key finder: the key without a quote, or the opening
-// quote without its partner. The scanner keeps no positions, so that its
-// pass stays as lean as the program's.
-class FaultLocator {
-public:
-    FaultLocator() { keys_.Want((1u << kEntryCount) - 1); }
-
-    void Feed(std::string_view chunk) {
-        keys_.BeginChunk(chunk);
-        for (std::size_t from = 0; from < chunk.size();) {
-            const FoundKey found = keys_.Find(from, chunk.size());
-            if (!found.Found()) break;
-            // `end` is the key's last byte.
-            KeyFound(found.key, base_ + static_cast<std::int64_t>(found.end + 1) -
-                                    static_cast<std::int64_t>(EntryKeys[found.key].size()));
-            from = found.end + 1;
-        }
-        keys_.EndChunk();
-        for (std::size_t at = chunk.find('"'); at != std::string_view::npos; at = chunk.find('"', at + 1)) {
-            QuoteFound(base_ + static_cast<std::int64_t>(at));
-        }
-        base_ += static_cast<std::int64_t>(chunk.size());
-    }
-
-    // The byte offset of the fault's place; -1 when it has none (a missing key).
-    std::int64_t Offset(const ScanOutcome& outcome) const {
-        switch (outcome.fault) {
-            case ScanFault::None:
-            case ScanFault::KeyMissing: return -1;
-            case ScanFault::NoQuoteAfterKey: return keyStart_[outcome.keyIndex];
-            case ScanFault::MatchingQuoteMissing: break;
-        }
-        // Message1 is reported first when its closing quote does not come
-        // before the next "Message2"; otherwise the open value's quote is the
-        // text's last one, for any later quote would have closed it.
-        const bool message1Open = message1Open_ >= 0 && message2After_ >= 0 &&
-                                  (message1Close_ < 0 || message1Close_ > message2After_);
-        return message1Open ? message1Open_ : lastQuote_;
-    }
-
-private:
-    void KeyFound(std::size_t key, std::int64_t start) {
-        const std::int64_t message1 = keyStart_[kMessage1Key];
-        if (key == kMessage2Key && message1 >= 0 && start > message1 && message2After_ < 0) message2After_ = start;
-        if (keyStart_[key] < 0) keyStart_[key] = start;
-        std::uint32_t wanted = 0;
-        for (std::size_t other = 0; other < kEntryCount; ++other) {
-            if (keyStart_[other] < 0) wanted |= 1u << other;
-        }
-        // "Message2" stays wanted until one follows "Message1".
-        if (message2After_ < 0) wanted |= 1u << kMessage2Key;
-        keys_.Want(wanted);
-    }
-
-    void QuoteFound(std::int64_t at) {
-        lastQuote_ = at;
-        const std::int64_t message1 = keyStart_[kMessage1Key];
-        if (message1 < 0 || at < message1) return;
-        if (message1Open_ < 0) {
-            message1Open_ = at;
-        } else if (message1Close_ < 0) {
-            message1Close_ = at;
-        }
-    }
-
-    KeyStream<EntryKeyList> keys_;
-    std::int64_t base_ = 0;
-    std::array<std::int64_t, kEntryCount> keyStart_ = [] {
-        std::array<std::int64_t, kEntryCount> none{};
-        none.fill(-1);
-        return none;
-    }();
-    std::int64_t message2After_ = -1;
-    std::int64_t message1Open_ = -1;
-    std::int64_t message1Close_ = -1;
-    std::int64_t lastQuote_ = -1;
-};
-
-std::unique_ptr<FaultLocator> locator;
-
 std::string_view Bytes(std::size_t count) { return std::string_view(buffer.data(), count); }
 
 }  // namespace
@@ -278,13 +197,10 @@ EMSCRIPTEN_KEEPALIVE int strtbl_web_convert_finish() {
 // The key of the last fault, for the page's words: an index in table order.
 EMSCRIPTEN_KEEPALIVE int strtbl_web_fault_key() { return static_cast<int>(fault.keyIndex); }
 
-// Locating the last fault: feed the source again, then ask for the offset.
-EMSCRIPTEN_KEEPALIVE void strtbl_web_locate_begin() { locator = std::make_unique<FaultLocator>(); }
-EMSCRIPTEN_KEEPALIVE void strtbl_web_locate_feed(std::size_t count) { locator->Feed(Bytes(count)); }
-EMSCRIPTEN_KEEPALIVE double strtbl_web_locate_offset() {
-    const double offset = static_cast<double>(locator->Offset(fault));
-    locator.reset();
-    return offset;
+// Where the last fault lies, as the scanner found it: a byte offset into
+// the source, or -1 when it has no place (a missing key).
+EMSCRIPTEN_KEEPALIVE double strtbl_web_fault_offset() {
+    return fault.offset == ScanOutcome::kNoOffset ? -1.0 : static_cast<double>(fault.offset);
 }
 
 // A whole table in the buffer: its eight values kept, or kMalformedTable

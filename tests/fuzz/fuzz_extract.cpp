@@ -16,12 +16,17 @@ void Require(bool condition) {
     if (!condition) std::abort();  // a finding: the product and the model disagree
 }
 
-strtbl::ScanOutcome Expected(const reference::Outcome& outcome) {
+// The model's outcome in the product's terms, its place mapped back from the
+// translated text to the raw bytes.
+strtbl::ScanOutcome Expected(const reference::Outcome& outcome, const std::vector<std::int64_t>& rawOffsets) {
+    const std::uint64_t offset = outcome.offset < 0 ? strtbl::ScanOutcome::kNoOffset
+                                                    : static_cast<std::uint64_t>(rawOffsets[static_cast<std::size_t>(outcome.offset)]);
     switch (outcome.fault) {
         case reference::Fault::None: return {};
         case reference::Fault::KeyMissing: return {strtbl::ScanFault::KeyMissing, outcome.keyIndex};
-        case reference::Fault::NoQuoteAfterKey: return {strtbl::ScanFault::NoQuoteAfterKey, outcome.keyIndex};
-        case reference::Fault::MatchingQuoteMissing: return {strtbl::ScanFault::MatchingQuoteMissing, 0};
+        case reference::Fault::NoQuoteAfterKey: return {strtbl::ScanFault::NoQuoteAfterKey, outcome.keyIndex, offset};
+        case reference::Fault::MatchingQuoteMissing:
+            return {strtbl::ScanFault::MatchingQuoteMissing, outcome.keyIndex, offset};
     }
     return {};
 }
@@ -71,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The model translates the whole text first, as it is read; the product
     // searches the raw bytes and translates line ends inside values.
-    const reference::Outcome model = reference::Extract(reference::TranslateLineEnds(raw));
-    const strtbl::ScanOutcome expected = Expected(model);
+    std::vector<std::int64_t> rawOffsets;
+    const reference::Outcome model = reference::Extract(reference::TranslateLineEnds(raw, &rawOffsets));
+    const strtbl::ScanOutcome expected = Expected(model, rawOffsets);
 
     CheckSplit(raw, {raw.size()}, expected, model);
     CheckSplit(raw, std::vector<std::size_t>(raw.size(), 1), expected, model);

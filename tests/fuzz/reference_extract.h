@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "strtbl/table.h"
 
@@ -16,7 +17,8 @@ enum class Fault { None, KeyMissing, NoQuoteAfterKey, MatchingQuoteMissing };
 
 struct Outcome {
     Fault fault = Fault::None;
-    std::size_t keyIndex = 0;  // for KeyMissing and NoQuoteAfterKey
+    std::size_t keyIndex = 0;  // the key at fault; for MatchingQuoteMissing the key whose value is open
+    std::int64_t offset = -1;  // the key without a quote, or the unclosed value's opening quote; -1 for none
     std::array<std::string, STRTBL_ENTRY_COUNT> values;
 };
 
@@ -26,11 +28,13 @@ constexpr std::string_view kKeys[STRTBL_ENTRY_COUNT] = {STRTBL_ENTRY_KEYS(REFERE
 #undef REFERENCE_KEY_
 
 // Each CR directly followed by LF is dropped; every other byte is kept.
-inline std::string TranslateLineEnds(std::string_view bytes) {
+// `rawOffsets`, when given, gets the offset in `bytes` of each byte kept.
+inline std::string TranslateLineEnds(std::string_view bytes, std::vector<std::int64_t>* rawOffsets = nullptr) {
     std::string out;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
         out += bytes[i];
+        if (rawOffsets != nullptr) rawOffsets->push_back(static_cast<std::int64_t>(i));
     }
     return out;
 }
@@ -79,9 +83,11 @@ inline Outcome Extract(std::string_view text) {
     {
         std::int64_t cursor = 0;
         FindForward(cursor, kKeys[0], text);
+        const std::int64_t keyStart = cursor;
         if (!QuoteBeforeMessage2(cursor, text)) {
             outcome.fault = Fault::NoQuoteAfterKey;
             outcome.keyIndex = 0;
+            outcome.offset = keyStart;
             return outcome;
         }
         FindForward(cursor, "\"", text);
@@ -89,6 +95,8 @@ inline Outcome Extract(std::string_view text) {
         cursor = valueStart;
         if (!QuoteBeforeMessage2(cursor, text)) {
             outcome.fault = Fault::MatchingQuoteMissing;
+            outcome.keyIndex = 0;
+            outcome.offset = valueStart - 1;
             return outcome;
         }
         FindForward(cursor, "\"", text);
@@ -98,15 +106,19 @@ inline Outcome Extract(std::string_view text) {
     for (std::size_t i = 1; i < STRTBL_ENTRY_COUNT; ++i) {
         std::int64_t cursor = 0;
         FindForward(cursor, kKeys[i], text);
+        const std::int64_t keyStart = cursor;
         if (!FindForward(cursor, "\"", text)) {
             outcome.fault = Fault::NoQuoteAfterKey;
             outcome.keyIndex = i;
+            outcome.offset = keyStart;
             return outcome;
         }
         const std::int64_t valueStart = cursor + 1;
         cursor = valueStart;
         if (!FindForward(cursor, "\"", text)) {
             outcome.fault = Fault::MatchingQuoteMissing;
+            outcome.keyIndex = i;
+            outcome.offset = valueStart - 1;
             return outcome;
         }
         std::string value;

@@ -26,14 +26,36 @@ std::string Source(const std::vector<const char*>& values) {
 const std::vector<const char*> kPlainValues = {"m1", "m2", "c1", "c2", "c3", "c4", "c5", "c6"};
 const std::vector<std::string> kPlainResult = {"m1", "m2", "c1", "c2", "c3", "c4", "c5", "c6"};
 
+// Expected outcomes name the fault and its key; CheckExtraction places them
+// in the text by PlaceOf.
 ScanOutcome Missing(std::size_t key) { return {ScanFault::KeyMissing, key}; }
 ScanOutcome NoQuote(std::size_t key) { return {ScanFault::NoQuoteAfterKey, key}; }
-const ScanOutcome kNoClosingQuote{ScanFault::MatchingQuoteMissing, 0};
+ScanOutcome NoClosingQuote(std::size_t key) { return {ScanFault::MatchingQuoteMissing, key}; }
 const ScanOutcome kSuccess{};
+
+// Quotes of a closed value before Message1, then Message1's value open
+// until after Message2: its opening quote is the fault's place.
+const std::string kQuotesBeforeMessage1 =
+    "Copyright1 \"1\"\nMessage1 = \"a\nMessage2 \"b\"\nCopyright2 \"2\"\nCopyright3 \"3\"\n"
+    "Copyright4 \"4\"\nCopyright5 \"5\"\nCopyright6 \"6\"\n";
+
+// Where a fault lies, by the rule in its plainest form: a key without an
+// opening quote at its first occurrence; an unclosed value at the first
+// quote after the first occurrence of the first key that takes it.
+ScanOutcome PlaceOf(std::string_view text, ScanOutcome outcome) {
+    const std::size_t key = text.find(EntryKeys[outcome.keyIndex]);
+    switch (outcome.fault) {
+        case ScanFault::None:
+        case ScanFault::KeyMissing: outcome.offset = ScanOutcome::kNoOffset; break;
+        case ScanFault::NoQuoteAfterKey: outcome.offset = key; break;
+        case ScanFault::MatchingQuoteMissing: outcome.offset = text.find('"', key); break;
+    }
+    return outcome;
+}
 
 std::string Describe(const ScanOutcome& outcome) {
     return "fault " + std::to_string(static_cast<int>(outcome.fault)) + ", key " +
-           std::to_string(outcome.keyIndex);
+           std::to_string(outcome.keyIndex) + ", offset " + std::to_string(static_cast<long long>(outcome.offset));
 }
 
 struct ExtractCase {
@@ -86,6 +108,7 @@ void CheckExtraction(const std::vector<ExtractCase>& cases) {
     for (const ExtractCase& c : cases) {
         for (std::size_t padding = 0; padding <= 515; ++padding) {
             const std::string text = Filler(padding) + c.text;
+            const ScanOutcome expected = PlaceOf(text, c.outcome);
             // Byte-sized chunks with the paddings that put the case at each offset of a seam.
             std::vector<std::size_t> chunks = wideChunks;
             if (padding < 18) chunks.insert(chunks.end(), smallChunks.begin(), smallChunks.end());
@@ -94,7 +117,7 @@ void CheckExtraction(const std::vector<ExtractCase>& cases) {
                              (chunk == 0 ? "all" : std::to_string(chunk)));
                 EntryValues values;
                 const ScanOutcome outcome = ExtractInOwnBuffers(text, chunk == 0 ? text.size() + 1 : chunk, values);
-                ASSERT_EQ(outcome, c.outcome) << Describe(outcome);
+                ASSERT_EQ(outcome, expected) << Describe(outcome);
                 if (c.outcome.Succeeded()) {
                     ASSERT_EQ(std::vector<std::string>(values.begin(), values.end()), c.values);
                 }
@@ -214,7 +237,7 @@ TEST(ExtractEntries, ReportsTheFirstFaultInKeyOrder) {
         {"Message2 inside the Message1 value",
          "Message1 \"see Message2\" Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" "
          "Copyright3 \"3\" Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"",
-         {}, kNoClosingQuote},
+         {}, NoClosingQuote(0)},
         {"Message1's fault comes before a later key's",
          "Message1 Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6",
@@ -226,20 +249,43 @@ TEST(ExtractEntries, ReportsTheFirstFaultInKeyOrder) {
         {"no closing quote",
          "Message1 \"a\" Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6",
-         {}, kNoClosingQuote},
+         {}, NoClosingQuote(7)},
         {"opening quote is the last byte",
          "Message1 \"a\" Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"",
-         {}, kNoClosingQuote},
+         {}, NoClosingQuote(7)},
         {"Message1 without a closing quote before Message2",
          "Message1 \"a Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"",
-         {}, kNoClosingQuote},
+         {}, NoClosingQuote(0)},
         {"the first quote fault in key order wins",
          "Message1 \"a\" Message2 \"b\" Copyright1 \"1\" Copyright2 Copyright3 Copyright4 "
          "Copyright5 Copyright6 \"6",
-         {}, kNoClosingQuote},
+         {}, NoClosingQuote(3)},
+        {"quotes before Message1 are not its quotes", kQuotesBeforeMessage1, {}, NoClosingQuote(0)},
     });
+}
+
+TEST(ExtractEntries, PlacesEachFaultAtItsKeyOrItsOpeningQuote) {
+    // The rule that CheckExtraction applies, pinned by hand on a few texts.
+    const std::string lines = "Message1 \"a\"\nMessage2 \"b\"\nCopyright1 \"1\"\nCopyright2 \"2\"\n";
+    struct Case { const char* name; std::string text; ScanOutcome outcome; };
+    const std::vector<Case> cases = {
+        {"Message1's quote after a closed value", kQuotesBeforeMessage1, {ScanFault::MatchingQuoteMissing, 0, 26}},
+        {"no quote after an indented key",
+         lines + "  Copyright3\nCopyright4\nCopyright5\nCopyright6\n", {ScanFault::NoQuoteAfterKey, 4, 58}},
+        {"the last value open",
+         lines + "Copyright3 \"3\"\nCopyright4 \"4\"\nCopyright5 \"5\"\nCopyright6 \"6\n",
+         {ScanFault::MatchingQuoteMissing, 7, 112}},
+        {"a missing key has no place", lines, {ScanFault::KeyMissing, 4, ScanOutcome::kNoOffset}},
+        {"success has no place", Source(kPlainValues), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryValues values;
+        const ScanOutcome outcome = ExtractEntries(c.text, values);
+        EXPECT_EQ(outcome, c.outcome) << Describe(outcome);
+    }
 }
 
 // A key split at every byte, a quote ending a chunk, CR | LF and "Message2"
@@ -254,7 +300,7 @@ TEST(EntryScanner, GivesTheSameAnswerWhereverTheChunksSplitTheText) {
         {"Message2 inside the Message1 value",
          "Message1 \"xMessage2x\" Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" "
          "Copyright3 \"3\" Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"",
-         {}, kNoClosingQuote},
+         {}, NoClosingQuote(0)},
         {"a near miss split before the real key",
          "Messag Message1 \"a\" Message2 \"b\" Copyrigh Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"\n",

@@ -192,6 +192,8 @@ def check_fault_places(page, problems):
          b'Copyright2 "2"\nCopyright3 "3"\nCopyright4 "4"\nCopyright5 "5"\nCopyright6 "6"\n', "Line 1, column 12"),
         ("the last value unclosed", b'Message1 "a"\nMessage2 "b"\nCopyright1 "1"\nCopyright2 "2"\n'
          b'Copyright3 "3"\nCopyright4 "4"\nCopyright5 "5"\nCopyright6 "6\n', "Line 8, column 12"),
+        ("quotes before Message1 are not its quotes", b'Copyright1 "1"\nMessage1 = "a\nMessage2 "b"\n'
+         b'Copyright2 "2"\nCopyright3 "3"\nCopyright4 "4"\nCopyright5 "5"\nCopyright6 "6"\n', "Line 2, column 12"),
         ("a missing key has no place", b'Message1 "a"\nMessage2 "b"\n', ""),
     ]
     for name, source, place in rows:

@@ -27,11 +27,18 @@ enum class ScanFault {
 };
 
 struct ScanOutcome {
+    static constexpr std::uint64_t kNoOffset = static_cast<std::uint64_t>(-1);
     ScanFault fault = ScanFault::None;
-    std::size_t keyIndex = 0;  // for KeyMissing and NoQuoteAfterKey; 0 otherwise
+    // The key at fault: the missing one, the one without an opening quote,
+    // or the first in order of the keys whose value is not closed. 0 on success.
+    std::size_t keyIndex = 0;
+    // Where the fault lies, as a byte offset into the source: the first byte
+    // of the key without an opening quote, or the opening quote that has no
+    // partner. kNoOffset on success and for a missing key.
+    std::uint64_t offset = kNoOffset;
     bool Succeeded() const { return fault == ScanFault::None; }
     bool operator==(const ScanOutcome& other) const {
-        return fault == other.fault && keyIndex == other.keyIndex;
+        return fault == other.fault && keyIndex == other.keyIndex && offset == other.offset;
     }
 };
 
@@ -86,12 +93,17 @@ private:
     // Finds the next wanted key in [from, to) of the chunk; returns the offset
     // just past it, or `to`.
     std::size_t ScanKeys(std::size_t from, std::size_t to);
-    void KeyFound(std::size_t keyIndex);
-    void QuoteFound();
+    void KeyFound(std::size_t keyIndex, std::uint64_t start);
+    void QuoteFound(std::uint64_t at);
     void Capture(const char* bytes, std::size_t count, bool endsAtQuote);
     void UpdateSettled();
 
     KeyStream<EntryKeyList> keys_;
+    std::uint64_t chunkStart_ = 0;  // the offset in the source of the chunk being fed
+    std::uint64_t fedBytes_ = 0;
+    std::array<std::uint64_t, kEntryCount> keyStart_{};  // each found key's first occurrence
+    std::uint64_t openQuote_ = 0;                      // the opening quote of the open value
+    std::uint64_t message1OpenQuote_ = 0;
     unsigned found_ = 0;          // keys seen, one bit per index
     unsigned waitingForOpen_ = 0;  // keys seen whose opening quote has not come
     unsigned capturing_ = 0;       // keys whose value is open; its bytes go to `values_.distinct.back()`
