@@ -8,7 +8,7 @@
 #include <string>
 
 #include "scan/entries.h"
-#include "scan/source_text.h"
+#include "scan/scan_source_file.h"
 
 namespace {
 
@@ -84,14 +84,14 @@ void BM_Scan(benchmark::State& state, const std::string& (*input)()) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
-void BM_LoadSourceText(benchmark::State& state) {
+void BM_ScanSourceFile(benchmark::State& state) {
     const std::string path = "/tmp/strtbl-bench-" + std::to_string(::getpid()) + ".txt";
     FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(Large().data(), 1, Large().size(), file);
     std::fclose(file);
     for (auto _ : state) {
         strtbl::EntryScanner scanner;
-        benchmark::DoNotOptimize(strtbl::LoadSourceText(path, scanner));
+        benchmark::DoNotOptimize(strtbl::ScanSourceFile(path, scanner));
     }
     std::remove(path.c_str());
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Large().size()));
@@ -99,7 +99,7 @@ void BM_LoadSourceText(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LoadSourceText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanSourceFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Scan, large, Large)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Scan, spread, Spread)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Scan, digits, Digits)->Unit(benchmark::kMillisecond);

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "../tests/fuzz/reference_extract.h"
+#include "plain_extract.h"
 #include "output/output_path.h"
 #include "output/string_table.h"
 #include "run/conversion.h"
 #include "platform/platform.h"
-#include "scan/source_text.h"
+#include "scan/scan_source_file.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 2) return 1;

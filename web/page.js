@@ -336,7 +336,7 @@
     });
   }
 
-  const stemOf = (name) => {
+  const tableNameOf = (name) => {
     putBytes(utf8.encode(name));
     strtbl._strtbl_web_table_name(utf8.encode(name).length);
     return fromUtf8.decode(result());
@@ -365,7 +365,7 @@
       return;
     }
     const bytes = result();
-    const name = stemOf(table.name);
+    const name = tableNameOf(table.name);
     editStatus(say.tableReady(name, bytes.length));
     offer($("edit-download"), $("edit-download-row"), bytes, name, "application/octet-stream");
   }
@@ -501,7 +501,7 @@
     }
     if (outcome === DONE) {
       const bytes = result();
-      const tableName = stemOf(file.name);
+      const tableName = tableNameOf(file.name);
       setStatus(say.converted(tableName, bytes.length));
       offer($("download"), $("download-row"), bytes, tableName, "application/octet-stream");
       showTable(tableName, KEYS.map((key, index) => {

@@ -124,7 +124,7 @@ int Dump(const strtbl::platform::Console& console, const Request& request) {
     // that was lost is a failure, reported on standard error.
     strtbl::platform::UseBinaryStandardOutput();
     strtbl::platform::WriteRawBytes(Stream::Output, source);
-    if (!strtbl::platform::FinishStandardOutput()) {
+    if (!strtbl::platform::FinishStandardOutput(console)) {
         return Fail(console, strtbl::kNotWrittenMessage, std::string(strtbl::kStandardOutputName));
     }
     return 0;

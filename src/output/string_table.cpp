@@ -54,8 +54,10 @@ bool WriteRecords(platform::PendingFile& file, const RecordPieces& records,
         return written;
     };
     for (const std::vector<std::string_view>& pieces : records) {
-        std::size_t size = 0;
+        // Summed in 64 bits: a 32-bit size_t would wrap before the test.
+        std::uint64_t size = 0;
         for (const std::string_view piece : pieces) size += piece.size();
+        if (size > UINT32_MAX) return false;  // no length field holds it
         const auto length = EncodeRecordLength(static_cast<std::uint32_t>(size));
         gathered.append(length.data(), length.size());
         for (const std::string_view piece : pieces) {

@@ -328,9 +328,14 @@ public:
     explicit TerminalText(int descriptor) {
         if (!::isatty(descriptor) && !OptedIn()) return;
         std::string codeset;
+        // The environment's locale, looked at and put back: the program's own
+        // stays "C". (newlocale would leave it alone, but a static program's
+        // newlocale does not read the locale's character set.)
+        const std::string programs = std::setlocale(LC_CTYPE, nullptr);
         if (std::setlocale(LC_CTYPE, "") != nullptr) {
             const char* name = ::nl_langinfo(CODESET);
             if (name != nullptr) codeset = name;
+            std::setlocale(LC_CTYPE, programs.c_str());
         } else {
             // The locale's files are missing or unreadable to this program (a
             // static program on another glibc, another byte order): the
@@ -428,11 +433,11 @@ void WriteNativeText(const Console&, Stream stream, std::string_view text) {
 
 void WriteFixedText(const Console& console, Stream stream, std::string_view shiftJisText,
                     std::string_view utf8Text) {
-    const Console::State& state = console.Of();
+    const Console::State& state = console.HeldState();
     (stream == Stream::Error ? state.errors : state.output).Write(stream, shiftJisText, utf8Text);
 }
 
-bool FinishStandardOutput() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+bool FinishStandardOutput(const Console&) { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 
 void UseBinaryStandardOutput() {}  // POSIX streams never translate bytes
 

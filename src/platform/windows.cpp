@@ -637,21 +637,17 @@ HANDLE ConsoleOf(DWORD standardHandle) {
 
 std::FILE* StreamFile(Stream stream) { return stream == Stream::Error ? stderr : stdout; }
 
-// A console write to standard output that failed or was cut short: the
-// output is lost as surely as a failed write to a pipe.
-bool consoleOutputLost = false;
-
-void WriteToConsole(Stream stream, HANDLE console, std::wstring_view text) {
+// False when the write failed or was cut short.
+bool WriteToConsole(Stream stream, HANDLE console, std::wstring_view text) {
     std::fflush(StreamFile(stream));  // whatever went through the C run-time comes first
     std::wstring lines;
     for (const wchar_t unit : text) {
         if (unit == L'\n') lines += L'\r';
         lines += unit;
     }
-    const bool written = testing::WriteConsoleInPieces(lines, [&](const wchar_t* units, DWORD count, DWORD& took) {
+    return testing::WriteConsoleInPieces(lines, [&](const wchar_t* units, DWORD count, DWORD& took) {
         return WriteConsoleW(console, units, count, &took, nullptr) != FALSE;
     });
-    if (!written && stream == Stream::Output) consoleOutputLost = true;
 }
 
 }  // namespace
@@ -678,7 +674,14 @@ struct Console::State {
         return value != nullptr && value == kMessageCharsetLocale;
     }();
 
+    // A console write to standard output that failed or was cut short: the
+    // output is lost as surely as a failed write to a pipe.
+    mutable bool outputLost = false;
+
     HANDLE ConsoleFor(Stream stream) const { return stream == Stream::Error ? errors : output; }
+    void Write(Stream stream, HANDLE console, std::wstring_view text) const {
+        if (!WriteToConsole(stream, console, text) && stream == Stream::Output) outputLost = true;
+    }
 };
 
 Console::Console() : state_(std::make_unique<State>()) {}
@@ -690,10 +693,10 @@ void WriteRawBytes(Stream stream, std::string_view bytes) {
 }
 
 void WriteFixedText(const Console& console, Stream stream, std::string_view shiftJisText, std::string_view) {
-    const HANDLE handle = console.Of().ConsoleFor(stream);
+    const HANDLE handle = console.HeldState().ConsoleFor(stream);
     if (handle != INVALID_HANDLE_VALUE) {
-        WriteToConsole(stream, handle, WideFrom(shiftJisText, 932));
-    } else if (console.Of().ansiCodePage) {
+        console.HeldState().Write(stream, handle, WideFrom(shiftJisText, 932));
+    } else if (console.HeldState().ansiCodePage) {
         WriteRawBytes(stream, BytesFrom(WideFrom(shiftJisText, 932), CP_ACP));
     } else {
         WriteRawBytes(stream, shiftJisText);  // the bytes pipes and files have always had
@@ -701,10 +704,10 @@ void WriteFixedText(const Console& console, Stream stream, std::string_view shif
 }
 
 void WriteNativeText(const Console& console, Stream stream, std::string_view text) {
-    const HANDLE handle = console.Of().ConsoleFor(stream);
+    const HANDLE handle = console.HeldState().ConsoleFor(stream);
     const std::wstring wide = WideFrom(text, CP_UTF8);
     if (handle != INVALID_HANDLE_VALUE) {
-        WriteToConsole(stream, handle, wide);
+        console.HeldState().Write(stream, handle, wide);
     } else {
         // In the ANSI code page, the one a pipe's reader expects; a character
         // the page lacks becomes '?'.
@@ -712,7 +715,9 @@ void WriteNativeText(const Console& console, Stream stream, std::string_view tex
     }
 }
 
-bool FinishStandardOutput() { return std::fflush(stdout) == 0 && !std::ferror(stdout) && !consoleOutputLost; }
+bool FinishStandardOutput(const Console& console) {
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) && !console.HeldState().outputLost;
+}
 
 void UseBinaryStandardOutput() {
     std::fflush(stdout);

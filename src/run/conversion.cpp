@@ -7,7 +7,7 @@
 #include "output/string_table.h"
 #include "platform/platform.h"
 #include "scan/entries.h"
-#include "scan/source_text.h"
+#include "scan/scan_source_file.h"
 
 namespace strtbl {
 
@@ -30,7 +30,7 @@ std::optional<Message> ConvertFile(const std::string& sourcePath) {
     ScannedValues values;
     {
         EntryScanner scanner;
-        switch (LoadSourceText(sourcePath, scanner)) {
+        switch (ScanSourceFile(sourcePath, scanner)) {
             case LoadResult::Loaded: break;
             case LoadResult::NotOpened: return Message{kNotOpenedMessage, sourcePath};
             case LoadResult::NotRead: return Message{kNotReadMessage, sourcePath};

@@ -13,7 +13,7 @@ bool PrintInformation(const platform::Console& console, const std::vector<std::s
     } else {
         return false;
     }
-    status = platform::FinishStandardOutput() ? 0 : 1;
+    status = platform::FinishStandardOutput(console) ? 0 : 1;
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "reference_extract.h"
+#include "plain_extract.h"
 #include "scan/entries.h"
 
 namespace {

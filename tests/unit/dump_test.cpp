@@ -14,16 +14,7 @@
 namespace strtbl {
 namespace {
 
-std::string Record(const std::string& value) {
-    const auto length = EncodeRecordLength(static_cast<std::uint32_t>(value.size()));
-    return std::string(length.begin(), length.end()) + value;
-}
-
-std::string Table(const EntryValues& values) {
-    std::string table;
-    for (const std::string& value : values) table += Record(value);
-    return table;
-}
+using table_cases::Table;
 
 const EntryValues kPlain = {"m1", "m2", "c1", "", "c3", "c4", "c5", "line\nfeed"};
 

@@ -28,7 +28,7 @@
 #include "platform/platform.h"
 #include "platform/posix_testing.h"
 #include "texts/utf8_text.h"
-#include "scan/source_text.h"
+#include "scan/scan_source_file.h"
 
 namespace strtbl {
 namespace {

@@ -275,6 +275,19 @@ TEST(WriteStringTable, ARecordIsItsPiecesInOrderAndRecordsMaySharePieces) {
     EXPECT_TRUE(fake.finalContents == expected);
 }
 
+TEST(WriteStringTable, AValueLongerThanALengthHoldsIsNotWritten) {
+    // 2^32 + 4096 bytes as views of one small block: no length field holds
+    // them, and a sum in a 32-bit size_t would wrap to 4096.
+    const std::string block(4096, 'b');
+    RecordPieces records;
+    records[0] = {"first"};
+    records[1].assign((std::size_t{1} << 20) + 1, std::string_view(block));
+    FakeDisk fake;
+    EXPECT_EQ(WriteStringTable("out.DAT", records, FileSystemOf(fake)), WriteResult::NotWritten);
+    EXPECT_EQ(fake.finalContents, "old table");
+    EXPECT_FALSE(fake.pendingExists);
+}
+
 TEST(ParseStringTable, ReadsBackWhatTheWriterWroteForLengthsOfEveryByteWidth) {
     // Lengths whose second and third bytes differ, so that no byte of the
     // length can be misplaced unseen.

@@ -15,7 +15,9 @@ inline std::string Record(const std::string& value) {
     return std::string(reinterpret_cast<const char*>(length), 4) + value;
 }
 
-inline std::string Table(const std::vector<std::string>& values) {
+// The records of `values`, any sequence of strings, in order.
+template <class Values>
+std::string Table(const Values& values) {
     std::string table;
     for (const std::string& value : values) table += Record(value);
     return table;

@@ -15,7 +15,7 @@
 #include "platform/platform.h"
 #include "platform/windows_testing.h"
 #include "scan/entries.h"
-#include "scan/source_text.h"
+#include "scan/scan_source_file.h"
 #include "texts/utf8_text.h"
 
 namespace strtbl {
@@ -65,7 +65,7 @@ TEST_F(WindowsPlatform, SourcesLoadInBinaryAndValuesReadCrLfAsLf) {
     MakeFile(path, bytes);
     EXPECT_EQ(ReadBack(path), bytes);
     EntryScanner scanner;
-    ASSERT_EQ(LoadSourceText(path, scanner, 5), LoadResult::Loaded);
+    ASSERT_EQ(ScanSourceFile(path, scanner, 5), LoadResult::Loaded);
     ScannedValues values;
     ASSERT_TRUE(scanner.Finish(values).Succeeded());
     EXPECT_EQ(values[0].ToString(), "a\nb");

@@ -36,7 +36,7 @@ enum class WriteResult {
 // is unchanged; no memory is too little to keep that promise (a failed
 // allocation is NotWritten). A FIFO or a device at `outputPath` (or a link to
 // one) is written as it stands instead, never replaced; a socket is NotOpened.
-// Each value comes from a source of at most 2^31 - 1 bytes, so its length fits.
+// A record holds at most 2^32 - 1 bytes: a longer value is NotWritten.
 WriteResult WriteStringTable(const std::string& outputPath, const RecordPieces& records,
                              const platform::OutputFileSystem& fileSystem =
                                  platform::HostOutputFileSystem());

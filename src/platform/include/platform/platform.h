@@ -166,7 +166,7 @@ public:
     Console& operator=(const Console&) = delete;
 
     struct State;  // each platform's own
-    const State& Of() const { return *state_; }
+    const State& HeldState() const { return *state_; }
 
 private:
     std::unique_ptr<State> state_;
@@ -192,7 +192,7 @@ inline constexpr std::string_view kMessageCharsetLocale = "locale";
 // Flushes standard output; false when anything written to it was lost
 // (a full disk, a closed descriptor, a console write that failed), so that
 // a tool whose output is its product can fail.
-bool FinishStandardOutput();
+bool FinishStandardOutput(const Console& console);
 
 // Makes standard output carry bytes unchanged, for a tool whose output is
 // data. A no-op where there is no text mode.

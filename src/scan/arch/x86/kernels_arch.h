@@ -12,7 +12,7 @@
 namespace strtbl {
 
 // The AVX2 key kernel, from the one source compiled with -mavx2
-// (src/scan/arch/x86/vectors_avx2.cpp); nullptr where the build leaves it
+// (src/scan/arch/x86/key_kernel_avx2.cpp); nullptr where the build leaves it
 // out. The SSSE3 CR LF dropper, from the one source compiled with -mssse3
 // (src/scan/arch/x86/crlf_ssse3.cpp), in every x86 build.
 template <class KeyList>

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "scan/source_text.h"
+#include "scan/scan_source_file.h"
 
 namespace strtbl {
 namespace {
@@ -134,12 +134,12 @@ TEST(ReadInChunks, ReadsIntoABufferThatStartsAtAPageBoundary) {
     }
 }
 
-TEST(LoadSourceText, StreamsTheFileThroughTheScanner) {
+TEST(ScanSourceFile, StreamsTheFileThroughTheScanner) {
     FakeSource fake = Regular(
         "Message1 \"a\r\nb\" Message2 \"2\" Copyright1 \"c1\" Copyright2 \"c2\" Copyright3 \"c3\" "
         "Copyright4 \"c4\" Copyright5 \"c5\" Copyright6 \"c6\"\r\n");
     EntryScanner scanner;
-    ASSERT_EQ(LoadSourceText("any", scanner, 3, fake.FileSystem()), LoadResult::Loaded);
+    ASSERT_EQ(ScanSourceFile("any", scanner, 3, fake.FileSystem()), LoadResult::Loaded);
     ScannedValues values;
     ASSERT_TRUE(scanner.Finish(values).Succeeded());
     EXPECT_EQ(values[0].ToString(), "a\nb");
@@ -147,7 +147,7 @@ TEST(LoadSourceText, StreamsTheFileThroughTheScanner) {
     EXPECT_EQ(fake.offset, fake.bytes.size()) << "read to the end";
 }
 
-TEST(LoadSourceText, FindsAKeyAcrossTheSeamOfTheRealChunksWhereverItStarts) {
+TEST(ScanSourceFile, FindsAKeyAcrossTheSeamOfTheRealChunksWhereverItStarts) {
     // A key whose first byte is any of the last bytes of a 1 MiB chunk, up to
     // the key's whole length: the search must join that many bytes of one
     // chunk to the next, through the read the programs use.
@@ -167,7 +167,7 @@ TEST(LoadSourceText, FindsAKeyAcrossTheSeamOfTheRealChunksWhereverItStarts) {
             FakeSource fake = Regular(c.before + std::string(start - c.before.size(), ' ') + c.key + c.after +
                                       std::string(1024, ' '));
             EntryScanner scanner;
-            ASSERT_EQ(LoadSourceText("any", scanner, kSourceChunkBytes, fake.FileSystem()), LoadResult::Loaded);
+            ASSERT_EQ(ScanSourceFile("any", scanner, kSourceChunkBytes, fake.FileSystem()), LoadResult::Loaded);
             EXPECT_GE(fake.reads, 2);
             ScannedValues values;
             ASSERT_TRUE(scanner.Finish(values).Succeeded());

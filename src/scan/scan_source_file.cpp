@@ -1,9 +1,9 @@
 // Loading the source through the scanner as it is read.
-#include "scan/source_text.h"
+#include "scan/scan_source_file.h"
 
 namespace strtbl {
 
-LoadResult LoadSourceText(const std::string& path, EntryScanner& scanner, std::size_t chunkBytes,
+LoadResult ScanSourceFile(const std::string& path, EntryScanner& scanner, std::size_t chunkBytes,
                           const platform::InputFileSystem& fileSystem) {
     // Once the scanner is settled the rest is still read, so that a read error
     // or a pipe past the limit is reported as ever; it is just not scanned.
