@@ -14,7 +14,7 @@ endif()
 set(strtbl_web_exports
   strtbl_web_buffer strtbl_web_result strtbl_web_result_size strtbl_web_table_name
   strtbl_web_convert_begin strtbl_web_convert_feed strtbl_web_convert_finish strtbl_web_fault_key
-  strtbl_web_fault_offset
+  strtbl_web_fault_offset strtbl_web_message_argument_start strtbl_web_message_argument_size
   strtbl_web_inspect strtbl_web_value strtbl_web_set_value strtbl_web_make_table strtbl_web_make_source)
 list(TRANSFORM strtbl_web_exports PREPEND _)
 list(JOIN strtbl_web_exports "," strtbl_web_exports)

@@ -115,8 +115,14 @@
     return heap().slice(at, at + strtbl._strtbl_web_result_size());
   }
 
-  // A message of the programs, as they print it, without its final line feed.
-  const messageText = (bytes) => shiftJis.decode(bytes).replace(/\n$/, "");
+  // The programs' message in the result, without its final line feed:
+  // Shift_JIS around the argument, a name in UTF-8, each decoded as what it is.
+  const messageText = (bytes) => {
+    const start = strtbl._strtbl_web_message_argument_start();
+    const end = start + strtbl._strtbl_web_message_argument_size();
+    return (shiftJis.decode(bytes.subarray(0, start)) + fromUtf8.decode(bytes.subarray(start, end)) +
+            shiftJis.decode(bytes.subarray(end))).replace(/\n$/, "");
+  };
 
   // ---- Showing results --------------------------------------------------
 

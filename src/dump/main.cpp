@@ -64,18 +64,6 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& arguments)
     return request;
 }
 
-std::string_view RefusalMessage(strtbl::LayoutResult result) {
-    switch (result) {
-        case strtbl::LayoutResult::Made: break;
-        case strtbl::LayoutResult::QuoteInValue: return strtbl::kQuoteInValueMessage;
-        case strtbl::LayoutResult::CrLfInValue: return strtbl::kCrLfInValueMessage;
-        case strtbl::LayoutResult::KeysInEachOther: return strtbl::kKeysInEachOtherMessage;
-        case strtbl::LayoutResult::Message2InMessage1: return strtbl::kMessage2InMessage1Message;
-        case strtbl::LayoutResult::NotReproduced: break;
-    }
-    return strtbl::kNotReproducibleMessage;
-}
-
 int Fail(const strtbl::platform::Console& console, std::string_view message, const std::string& path) {
     strtbl::PrintMessage(console, kMessages, strtbl::Message{message, path});
     return 1;
@@ -103,7 +91,7 @@ int Dump(const strtbl::platform::Console& console, const Request& request) {
 
     std::string source;
     const strtbl::LayoutResult result = strtbl::MakeSourceForTable(values, source);
-    if (result != strtbl::LayoutResult::Made) return Fail(console, RefusalMessage(result), tablePath);
+    if (result != strtbl::LayoutResult::Made) return Fail(console, strtbl::RefusalMessage(result), tablePath);
 
     if (request.outputPath) {
         // Messages name the output as the user gave it.

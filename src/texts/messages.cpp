@@ -107,17 +107,19 @@ void WriteFixedText(const platform::Console& console, platform::Stream stream, s
 
 }  // namespace
 
-void PrintMessage(const platform::Console& console, platform::Stream stream, const Message& message) {
+MessageParts PartsOf(const Message& message) {
     // A '%' never occurs inside a Shift_JIS character (trail bytes start at
-    // 0x40), so the first '%' of a fixed text is its placeholder.
+    // 0x40), so the first '%' of a fixed text is its placeholder, "%s".
     const std::size_t placeholder = message.text.find('%');
-    if (placeholder == std::string_view::npos) {
-        WriteFixedText(console, stream, message.text);
-        return;
-    }
-    WriteFixedText(console, stream, message.text.substr(0, placeholder));
-    platform::WriteNativeText(console, stream, message.argument);
-    WriteFixedText(console, stream, message.text.substr(placeholder + 2));
+    if (placeholder == std::string_view::npos) return {message.text, {}, {}};
+    return {message.text.substr(0, placeholder), message.argument, message.text.substr(placeholder + 2)};
+}
+
+void PrintMessage(const platform::Console& console, platform::Stream stream, const Message& message) {
+    const MessageParts parts = PartsOf(message);
+    WriteFixedText(console, stream, parts.before);
+    if (!parts.argument.empty()) platform::WriteNativeText(console, stream, parts.argument);
+    if (!parts.after.empty()) WriteFixedText(console, stream, parts.after);
 }
 
 void PrintArgumentReport(const platform::Console& console, platform::Stream stream,

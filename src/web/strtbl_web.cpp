@@ -51,17 +51,20 @@ std::int64_t fed = 0;
 ScanOutcome fault;
 EntryValues values;
 
+// Where the argument stands in the message of the result: the page decodes
+// it, a UTF-8 name, apart from the Shift_JIS text around it.
+std::size_t messageArgumentStart = 0;
+std::size_t messageArgumentSize = 0;
+
 // The message as the program prints it: the fixed text, the argument where
 // its placeholder stands.
 void SetMessage(std::string_view text, std::string_view argument) {
-    const std::size_t placeholder = text.find('%');
-    if (placeholder == std::string_view::npos) {
-        result.assign(text);
-        return;
-    }
-    result.assign(text.substr(0, placeholder));
-    result.append(argument);
-    result.append(text.substr(placeholder + 2));
+    const MessageParts parts = PartsOf(Message{text, std::string(argument)});
+    result.assign(parts.before);
+    messageArgumentStart = result.size();
+    messageArgumentSize = parts.argument.size();
+    result.append(parts.argument);
+    result.append(parts.after);
 }
 
 // The table writer with memory for a disk: the same records, byte for byte,
@@ -133,6 +136,10 @@ EMSCRIPTEN_KEEPALIVE char* strtbl_web_buffer(std::size_t capacity) {
 
 EMSCRIPTEN_KEEPALIVE const char* strtbl_web_result() { return result.data(); }
 EMSCRIPTEN_KEEPALIVE std::size_t strtbl_web_result_size() { return result.size(); }
+
+// The argument's place in the last message: its first byte and its size.
+EMSCRIPTEN_KEEPALIVE std::size_t strtbl_web_message_argument_start() { return messageArgumentStart; }
+EMSCRIPTEN_KEEPALIVE std::size_t strtbl_web_message_argument_size() { return messageArgumentSize; }
 
 // The name of the table for a source named by the buffer's `count` bytes
 // (UTF-8, no folder): the same stem, ".DAT".
@@ -237,17 +244,19 @@ EMSCRIPTEN_KEEPALIVE int strtbl_web_make_source(std::size_t nameBytes) {
         made = MakeSourceForTable(values, source);
     } catch (const std::bad_alloc&) {
     }
+    if (made == LayoutResult::Made) {
+        result.swap(source);
+        return kDone;
+    }
+    SetMessage(RefusalMessage(made), name);
     switch (made) {
-        case LayoutResult::Made: result.swap(source); return kDone;
-        case LayoutResult::QuoteInValue: SetMessage(kQuoteInValueMessage, name); return kQuoteInValue;
-        case LayoutResult::CrLfInValue: SetMessage(kCrLfInValueMessage, name); return kCrLfInValue;
-        case LayoutResult::KeysInEachOther: SetMessage(kKeysInEachOtherMessage, name); return kKeysInEachOther;
-        case LayoutResult::Message2InMessage1:
-            SetMessage(kMessage2InMessage1Message, name);
-            return kMessage2InMessage1;
+        case LayoutResult::Made: break;
+        case LayoutResult::QuoteInValue: return kQuoteInValue;
+        case LayoutResult::CrLfInValue: return kCrLfInValue;
+        case LayoutResult::KeysInEachOther: return kKeysInEachOther;
+        case LayoutResult::Message2InMessage1: return kMessage2InMessage1;
         case LayoutResult::NotReproduced: break;
     }
-    SetMessage(kNotReproducibleMessage, name);
     return kNotReproducible;
 }
 

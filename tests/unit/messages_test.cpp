@@ -29,6 +29,24 @@ TEST(ScanFaultMessage, NamesTheKeyInItsShiftJisText) {
     EXPECT_TRUE(ScanFaultMessage({}).empty());
 }
 
+TEST(PartsOf, SplitsAMessageAtItsPlaceholder) {
+    struct Case { const char* name; Message message; const char* before; const char* argument; const char* after; };
+    const Case cases[] = {
+        {"a path in the placeholder", {kNotOpenedMessage, "a%s.txt"},
+         "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd ",
+         "a%s.txt", " \n"},
+        {"no placeholder: all of it before", {kMatchingQuoteMissingMessage, "ignored"},
+         "\x91\xce\x82\xc9\x82\xc8\x82\xe9 \" \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1 \n", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MessageParts parts = PartsOf(c.message);
+        EXPECT_EQ(parts.before, c.before);
+        EXPECT_EQ(parts.argument, c.argument);
+        EXPECT_EQ(parts.after, c.after);
+    }
+}
+
 TEST(EntryKeys, AreTheTableLibrarysKeys) {
     for (std::size_t index = 0; index < kEntryCount; ++index) {
         EXPECT_EQ(EntryKeys[index], strtbl_entry_key(static_cast<int>(index)));

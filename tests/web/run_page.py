@@ -203,6 +203,16 @@ def check_fault_places(page, problems):
             problems.append(f"{name}: the page placed it at {shown!r}, expected {place!r}")
 
 
+def check_names_in_messages(page, problems):
+    """A file name in a message shows as its own characters, decoded apart from the Shift_JIS around it."""
+    name = "翻訳.DAT"
+    page.take(name, b"not a table")
+    expected = MALFORMED_TABLE.decode("cp932").replace("%s", name)[:-1]
+    shown = page.message()
+    if shown is None or expected not in shown:
+        problems.append(f"a table named {name}: the page said {shown!r}, expected {expected!r}")
+
+
 def check_tables(page, problems):
     """Inspect, then the dump's source or its refusal, for every case of the dump's table."""
     platform = Platform("posix", b"/", b"strtbl-dump", b"\n", own_memory=False)
@@ -399,6 +409,7 @@ def main():
         check_fault_places(page, problems)
         stage = "the table cases"
         print(f"{check_tables(page, problems)} table cases")
+        check_names_in_messages(page, problems)
         stage = "the edits"
         check_edits(page, problems)
         check_labels(page, problems, "Choose a source text or a table (.DAT)")

@@ -51,6 +51,16 @@ struct Message {
     std::string argument;
 };
 
+// A message as it is shown: the fixed text before its placeholder, what fills
+// it, and the fixed text after it. A text without a placeholder is all `before`.
+// The fixed parts are Shift_JIS; the argument is a path as the caller has it.
+struct MessageParts {
+    std::string_view before;
+    std::string_view argument;
+    std::string_view after;
+};
+MessageParts PartsOf(const Message& message);
+
 // Prints the fixed text through the console's conversion and the argument as
 // the platform shows paths, where printf would place it in the placeholder.
 // strtbl prints every message on standard output; strtbl-dump, whose
