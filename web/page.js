@@ -90,7 +90,8 @@
   for (const element of document.querySelectorAll("[data-text]")) element.textContent = say[element.dataset.text];
 
   const utf8 = new TextEncoder();
-  const fromUtf8 = new TextDecoder("utf-8");
+  // A byte-order mark at the start of a value is part of it: shown and kept.
+  const fromUtf8 = new TextDecoder("utf-8", {ignoreBOM: true});
   const shiftJis = new TextDecoder("shift_jis");
   const downloads = [];
 
@@ -199,7 +200,11 @@
     const length = lengthFor(encoding), decoder = decoderFor(encoding);
     const units = [];  // characters, and numbers for raw bytes
     let start = 0;
-    const literal = (end) => { if (start < end) units.push(...decoder.decode(bytes.subarray(start, end))); };
+    // One character at a time: spread into push, a long value would pass more
+    // arguments than a call takes.
+    const literal = (end) => {
+      if (start < end) for (const character of decoder.decode(bytes.subarray(start, end))) units.push(character);
+    };
     for (let i = 0; i < bytes.length;) {
       // A text box holds no CR (it reads one as a line break): a CR shows as a byte, and stays one.
       const n = bytes[i] === 13 ? 0 : length(bytes, i);
@@ -248,7 +253,7 @@
   function bytesOf(text, encoding) {
     const out = [];
     const literal = (piece) => {
-      if (encoding === "utf-8") { out.push(...utf8.encode(piece)); return; }
+      if (encoding === "utf-8") { for (const byte of utf8.encode(piece)) out.push(byte); return; }
       for (const character of piece) {
         const form = shiftJisBytes(character);
         if (!form) throw {character};

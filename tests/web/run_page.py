@@ -302,6 +302,42 @@ def check_edits(page, problems):
         problems.append(f"a quote in a value was not refused: {page.text('edit-status')!r}")
 
 
+def check_long_values(page, problems):
+    """A value of 200,000 characters shows whole and, edited, comes back as its bytes."""
+    long_value = b"a" * 200_000 + "日本".encode()
+    values = [long_value, b"m2", b"c1", b"c2", b"c3", b"c4", b"c5", b"c6"]
+    page.take("long.DAT", table_of(values))
+    if page.message() is not None or not page.visible("table"):
+        problems.append(f"a table with a 200,000-byte value was not shown: {page.message()!r}")
+        return
+    shown = page.element("value-0").get_attribute("value")
+    if shown != long_value.decode():
+        problems.append(f"the long value showed as {len(shown)} characters")
+    page.driver.execute_script(
+        "const area = document.getElementById('value-0'); area.value += '!';"
+        "area.dispatchEvent(new Event('input'));")
+    page.element("save-table").click()
+    _, table = page.download("edit-download")
+    if values_of(table) != [long_value + b"!"] + values[1:]:
+        problems.append("the edited long value did not come back as its UTF-8 bytes")
+
+
+def check_byte_order_marks(page, problems):
+    """A value that starts with a byte-order mark shows it and keeps it when edited."""
+    values = [b"\xef\xbb\xbfHello", b"m2", b"c1", b"c2", b"c3", b"c4", b"c5", b"c6"]
+    page.take("mark.DAT", table_of(values))
+    shown = page.element("value-0").get_attribute("value")
+    if shown != "\ufeffHello":
+        problems.append(f"a value with a byte-order mark showed as {shown!r}")
+    page.driver.execute_script(
+        "const area = document.getElementById('value-0'); area.value += '!';"
+        "area.dispatchEvent(new Event('input'));")
+    page.element("save-table").click()
+    _, table = page.download("edit-download")
+    if values_of(table)[0] != b"\xef\xbb\xbfHello!":
+        problems.append(f"the edited value came back as {values_of(table)[0]!r}")
+
+
 def check_no_requests(page, problems):
     """Only the page itself was loaded, and nothing was refused by its policy."""
     own = "file://" + page.page
@@ -412,6 +448,8 @@ def main():
         check_names_in_messages(page, problems)
         stage = "the edits"
         check_edits(page, problems)
+        check_long_values(page, problems)
+        check_byte_order_marks(page, problems)
         check_labels(page, problems, "Choose a source text or a table (.DAT)")
         stage = "the large source"
         check_large_source(page, problems, options.large_mib)
