@@ -6,6 +6,7 @@
                 "Copyright5", "Copyright6"];
   // The binding's outcomes (src/web/strtbl_web.cpp).
   const DONE = 0, MALFORMED = 10;
+  const encodingName = (encoding) => encoding === "utf-8" ? "UTF-8" : "Shift_JIS";
 
   const LABELS = {
     en: {
@@ -31,7 +32,8 @@
       inspected: (name) => `${name} is a string table.`,
       bytes: (count) => `${count} bytes`,
       where: (line, column) => `Line ${line}, column ${column} (counted in bytes).`,
-      notEncodable: (key, character) => `${key}: "${character}" has no Shift_JIS form.`,
+      notEncodable: (key, character, encoding) => `${key}: "${character}" has no ${encodingName(encoding)} form.`,
+      windowsForms: (characters) => `${characters.join(" ")} written as the characters Windows shows for them`,
       tableReady: (name, size) => `The table ${name}, ${size} bytes, is ready.`,
       sourceReady: (name, size) => `The source text ${name}, ${size} bytes, is ready.`,
       noMemory: "There was not enough memory for this file.",
@@ -59,7 +61,8 @@
       inspected: (name) => `${name} は文字列テーブルです。`,
       bytes: (count) => `${count} バイト`,
       where: (line, column) => `${line} 行目、${column} バイト目。`,
-      notEncodable: (key, character) => `${key}: 「${character}」は Shift_JIS で表せません。`,
+      notEncodable: (key, character, encoding) => `${key}: 「${character}」は ${encodingName(encoding)} で表せません。`,
+      windowsForms: (characters) => `${characters.join(" ")} は Windows で同じに見える文字として書き込みます`,
       tableReady: (name, size) => `テーブル ${name} (${size} バイト) の準備ができました。`,
       sourceReady: (name, size) => `ソーステキスト ${name} (${size} バイト) の準備ができました。`,
       noMemory: "このファイルに足りるメモリがありません。",
@@ -226,16 +229,26 @@
     return text;
   }
 
+  // The Encoding Standard's Shift_JIS encoder, beside the forms its decoder
+  // gives: U+00A5 and U+203E are single bytes, U+2212 is U+FF0D's form.
+  const encoderForms = new Map([["\u00a5", [0x5c]], ["\u203e", [0x7e]], ["\u2212", [0x81, 0x7c]]]);
+  // The JIS forms that input methods type for characters Windows shows from
+  // these bytes (〜 ‖ ¢ £ ¬ for ～ ∥ ￠ ￡ ￢): written so, and said.
+  const windowsForms = new Map([["\u301c", [0x81, 0x60]], ["\u2016", [0x81, 0x61]], ["\u00a2", [0x81, 0x91]],
+                                ["\u00a3", [0x81, 0x92]], ["\u00ac", [0x81, 0xca]]]);
   let shiftJisForms = null;
   // Shift_JIS has no encoder in browsers: the forms come from its decoder.
+  // The rows ED to EF (NEC's selection of IBM's characters) are left out, as
+  // the Encoding Standard does: those characters take IBM's rows FA to FC.
   function shiftJisBytes(character) {
+    if (encoderForms.has(character)) return encoderForms.get(character);
     if (!shiftJisForms) {
       shiftJisForms = new Map();
       for (let b = 0; b < 0x80; ++b) shiftJisForms.set(String.fromCharCode(b), [b]);
       for (let b = 0xa1; b <= 0xdf; ++b) shiftJisForms.set(shiftJis.decode(new Uint8Array([b])), [b]);
       const pair = new Uint8Array(2);
       for (let lead = 0x81; lead <= 0xfc; ++lead) {
-        if (lead > 0x9f && lead < 0xe0) continue;
+        if ((lead > 0x9f && lead < 0xe0) || (lead >= 0xed && lead <= 0xef)) continue;
         for (let trail = 0x40; trail <= 0xfc; ++trail) {
           if (trail === 0x7f) continue;
           pair[0] = lead;
@@ -249,14 +262,23 @@
     return shiftJisForms.get(character);
   }
 
-  // The bytes of an edited text; throws {character} for one the encoding lacks.
-  function bytesOf(text, encoding) {
+  // The bytes of an edited text; throws {character} for one the encoding
+  // lacks. `written`, when given, gets each character written as the one
+  // Windows shows for its bytes.
+  function bytesOf(text, encoding, written) {
     const out = [];
     const literal = (piece) => {
-      if (encoding === "utf-8") { for (const byte of utf8.encode(piece)) out.push(byte); return; }
+      if (encoding === "utf-8") {
+        // Half of a surrogate pair is no character: refused, not written as U+FFFD.
+        const lone = /[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/.exec(piece);
+        if (lone) throw {character: "U+" + lone[0].charCodeAt(0).toString(16).toUpperCase()};
+        for (const byte of utf8.encode(piece)) out.push(byte);
+        return;
+      }
       for (const character of piece) {
-        const form = shiftJisBytes(character);
+        const form = windowsForms.get(character) || shiftJisBytes(character);
         if (!form) throw {character};
+        if (written && windowsForms.has(character) && !written.includes(character)) written.push(character);
         out.push(...form);
       }
     };
@@ -307,9 +329,11 @@
       area.addEventListener("input", () => {
         table.entries[index].edited = true;
         try {
-          size.textContent = say.bytes(bytesOf(area.value, table.encoding).length);
+          const written = [];
+          const count = bytesOf(area.value, table.encoding, written).length;
+          size.textContent = say.bytes(count) + (written.length > 0 ? ` (${say.windowsForms(written)})` : "");
         } catch (problem) {
-          size.textContent = say.notEncodable(key, problem.character);
+          size.textContent = say.notEncodable(key, problem.character, table.encoding);
         }
       });
       row.append(label, area, size);
@@ -335,7 +359,7 @@
       try {
         return bytesOf($("value-" + index).value, table.encoding);
       } catch (problem) {
-        throw {message: say.notEncodable(KEYS[index], problem.character)};
+        throw {message: say.notEncodable(KEYS[index], problem.character, table.encoding)};
       }
     });
   }

@@ -338,6 +338,40 @@ def check_byte_order_marks(page, problems):
         problems.append(f"the edited value came back as {values_of(table)[0]!r}")
 
 
+def check_shift_jis_forms(page, problems):
+    """Edits take the Encoding Standard's Shift_JIS forms, the JIS forms input methods type are
+    written as the characters Windows shows and said so, and untouched bytes stay as they are."""
+    values = [b"m1", b"\x87\x90", b"c1", b"c2", b"c3", b"c4", b"c5", b"c6"]  # 87 90 decodes as 81 E0 does
+    page.take("forms.DAT", table_of(values))
+    page.element("encoding").find_element(By.CSS_SELECTOR, "input[value=shift_jis]").click()
+    edit(page, 0, "ⅰ−〜¥")
+    size = page.text("size-0")
+    if "〜" not in size:
+        problems.append(f"the size line did not say that 〜 takes the Windows form: {size!r}")
+    page.element("save-table").click()
+    _, table = page.download("edit-download")
+    got = values_of(table)
+    if got[0] != b"\xfa\x40\x81\x7c\x81\x60\x5c":
+        problems.append(f"ⅰ−〜¥ in Shift_JIS came out as {got[0]!r}")
+    if got[1] != b"\x87\x90":
+        problems.append(f"an untouched value came out as {got[1]!r}")
+
+
+def check_lone_surrogates(page, problems):
+    """In UTF-8, half of a surrogate pair is refused by name, never written as U+FFFD."""
+    page.take("good.DAT", contents(case_table.Fixture("good.DAT")))
+    page.element("encoding").find_element(By.CSS_SELECTOR, "input[value=utf-8]").click()
+    page.driver.execute_script(
+        "const area = document.getElementById('value-0'); area.value = 'a\\ud800b';"
+        "area.dispatchEvent(new Event('input'));")
+    size = page.text("size-0")
+    if "U+D800" not in size or "UTF-8" not in size:
+        problems.append(f"a lone surrogate was not refused by name: {size!r}")
+    page.element("save-table").click()
+    if page.visible("edit-download-row") or "U+D800" not in page.text("edit-status"):
+        problems.append(f"a table was offered with a lone surrogate: {page.text('edit-status')!r}")
+
+
 def check_no_requests(page, problems):
     """Only the page itself was loaded, and nothing was refused by its policy."""
     own = "file://" + page.page
@@ -450,6 +484,8 @@ def main():
         check_edits(page, problems)
         check_long_values(page, problems)
         check_byte_order_marks(page, problems)
+        check_shift_jis_forms(page, problems)
+        check_lone_surrogates(page, problems)
         check_labels(page, problems, "Choose a source text or a table (.DAT)")
         stage = "the large source"
         check_large_source(page, problems, options.large_mib)
