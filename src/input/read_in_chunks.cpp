@@ -49,7 +49,7 @@ private:
 
 LoadResult ReadInChunks(const std::string& path, std::int64_t maxBytes, std::size_t chunkBytes,
                         const std::function<bool(std::string_view)>& consume,
-                        const platform::InputFileSystem& fileSystem) {
+                        const platform::InputFileSystem& fileSystem, const std::function<ReadPlace()>& place) {
     platform::InputFile file;
     if (!fileSystem.Open(fileSystem.context, path, file)) return LoadResult::NotOpened;
     const OpenInput closer(file, fileSystem);
@@ -67,12 +67,21 @@ LoadResult ReadInChunks(const std::string& path, std::int64_t maxBytes, std::siz
     std::int64_t total = 0;
     try {
         for (;;) {
-            const std::int64_t got = fileSystem.Read(fileSystem.context, file, buffer.get(), chunkBytes);
+            char* into = buffer.get();
+            std::size_t room = chunkBytes;
+            if (place) {
+                const ReadPlace placed = place();
+                if (placed.size > 0) {
+                    into = placed.bytes;
+                    room = placed.size < chunkBytes ? placed.size : chunkBytes;
+                }
+            }
+            const std::int64_t got = fileSystem.Read(fileSystem.context, file, into, room);
             if (got < 0) return LoadResult::NotRead;
             if (got == 0) return LoadResult::Loaded;
             total += got;
             if (total > maxBytes) return LoadResult::NotRead;  // a pipe past the limit: stop now
-            if (!consume(std::string_view(buffer.get(), static_cast<std::size_t>(got)))) return LoadResult::Loaded;
+            if (!consume(std::string_view(into, static_cast<std::size_t>(got)))) return LoadResult::Loaded;
         }
     } catch (const std::exception&) {  // bad_alloc, length_error: the file could not be held
         return LoadResult::NotRead;

@@ -97,7 +97,14 @@ void EntryScanner::Capture(const char* bytes, std::size_t count, bool endsAtQuot
         crHeldBack_ = true;
         --count;
     }
+    if (value.TakeInPlace(bytes, count)) return;  // read straight into the value's room
     value.AppendWithoutCrBeforeLf(bytes, count);
+}
+
+std::pair<char*, std::size_t> EntryScanner::PlaceForRead() {
+    if (settled_ || capturing_ == 0) return {nullptr, 0};
+    // A held-back CR is appended before the next bytes, into the byte left for it.
+    return values_.distinct.back().PlaceForRead(crHeldBack_);
 }
 
 void EntryScanner::UpdateSettled() {

@@ -42,6 +42,7 @@ ValueBytes::Piece& ValueBytes::PieceWithRoom(std::size_t wanted) {
 }
 
 void ValueBytes::Append(const char* bytes, std::size_t count) {
+    GiveUpRoomHolding(bytes);
     while (count > 0) {
         Piece& piece = PieceWithRoom(count);
         const std::size_t taken = std::min(count, piece.capacity - piece.size);
@@ -54,6 +55,7 @@ void ValueBytes::Append(const char* bytes, std::size_t count) {
 }
 
 void ValueBytes::AppendWithoutCrBeforeLf(const char* bytes, std::size_t count) {
+    GiveUpRoomHolding(bytes);
     const CrLfDropper drop = BestCrLfDropper();
     std::size_t read = 0;
     while (read < count) {
@@ -83,6 +85,54 @@ void ValueBytes::AppendWithoutCrBeforeLf(const char* bytes, std::size_t count) {
         }
         piece.size += written;
         size_ += written;
+    }
+}
+
+std::pair<char*, std::size_t> ValueBytes::PlaceForRead(bool afterHeldCr) {
+    if (placesGivenUp_) return {nullptr, 0};
+    if (afterHeldCr) {
+        // One byte is kept free before the read for the CR, appended once its follower is known.
+        if (pieces_.empty() || pieces_.back().capacity - pieces_.back().size < 2) return {nullptr, 0};
+        Piece& piece = pieces_.back();
+        return {piece.bytes.get() + piece.size + 1, piece.capacity - piece.size - 1};
+    }
+    if (pieces_.empty() || pieces_.back().size == pieces_.back().capacity) {
+        // Only a value already past a whole piece gets one before its bytes
+        // come: a small value never holds a piece it does not fill.
+        if (size_ < kLargestPieceBytes) return {nullptr, 0};
+        PieceWithRoom(kLargestPieceBytes);
+    }
+    Piece& piece = pieces_.back();
+    return {piece.bytes.get() + piece.size, piece.capacity - piece.size};
+}
+
+bool ValueBytes::TakeInPlace(const char* bytes, std::size_t count) {
+    if (count == 0 || pieces_.empty()) return false;
+    Piece& piece = pieces_.back();
+    if (bytes != piece.bytes.get() + piece.size || count > piece.capacity - piece.size) return false;
+    // A CR LF pair is an LF after a CR: each LF's byte before it is looked at.
+    if (std::memchr(bytes, '\r', count) != nullptr) {
+        const char* const end = bytes + count;
+        for (const char* at = bytes + 1; at < end; ++at) {
+            at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+            if (at == nullptr) break;
+            if (at[-1] == '\r') return false;
+        }
+    }
+    piece.size += count;
+    size_ += count;
+    return true;
+}
+
+void ValueBytes::GiveUpRoomHolding(const char* bytes) {
+    if (pieces_.empty()) return;
+    Piece& piece = pieces_.back();
+    const char* const room = piece.bytes.get() + piece.size;
+    if (bytes >= room && bytes < piece.bytes.get() + piece.capacity) {
+        // The bytes lie in the room they would be copied into: the value
+        // goes on in new room, and reads go to the reader's buffer again.
+        placesGivenUp_ = true;
+        piece.capacity = piece.size;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "scan/entries.h"
 #include "scan/scan_source_file.h"
 
 namespace strtbl {
@@ -24,6 +25,7 @@ struct FakeSource {
     std::int64_t size = -1;  // the size the platform reports; the bytes' own when -1
     int reads = 0;
     std::uintptr_t buffers = 0;  // every buffer address read into, ORed together
+    std::vector<std::pair<const char*, std::size_t>> readInto;  // each read's buffer and count, in order
     std::size_t offset = 0;
     bool open = false;
 
@@ -49,6 +51,7 @@ struct FakeSource {
                     const std::size_t count = std::min(capacity, fake.bytes.size() - fake.offset);
                     std::copy(fake.bytes.data() + fake.offset, fake.bytes.data() + fake.offset + count, buffer);
                     fake.offset += count;
+                    fake.readInto.emplace_back(buffer, count);
                     return static_cast<std::int64_t>(count);
                 },
                 [](void* context, platform::InputFile&) { static_cast<FakeSource*>(context)->open = false; }};
@@ -173,6 +176,41 @@ TEST(ScanSourceFile, FindsAKeyAcrossTheSeamOfTheRealChunksWhereverItStarts) {
             ASSERT_TRUE(scanner.Finish(values).Succeeded());
             EXPECT_EQ(values[c.index].ToString(), "seam");
         }
+    }
+}
+
+TEST(ScanSourceFile, ReadsLargeValuesIntoTheirOwnRoomAndKeepsEveryByte) {
+    // Values of several megabytes, read straight into their pieces where
+    // they hold no CR LF pair: lone CRs, LF lines, a key inside a value
+    // (which stops a stretch mid-chunk), a CR that ends a chunk, and a CR LF
+    // pair deep inside one value, after which it is copied as before.
+    std::string crs;
+    for (std::size_t i = 0; crs.size() < 3 * kSourceChunkBytes; ++i) crs += i % 100 == 99 ? "line\n" : "a\r";
+    std::string lfs(2 * kSourceChunkBytes, 'b');
+    for (std::size_t at = 77; at < lfs.size(); at += 80) lfs[at] = '\n';
+    std::string text = "Message1 = \"" + crs + " Copyright3 " + crs + "\r\n" + crs + "\"\n";
+    text += "Message2 = \"" + lfs + "\"\n";
+    text.resize((text.size() / kSourceChunkBytes + 1) * kSourceChunkBytes - 1, ' ');
+    text += "\r";  // a CR that ends a chunk, outside any value
+    text += "Copyright1 \"" + lfs + "\r\"\nCopyright2 \"2\"\nCopyright4 \"4\"\nCopyright5 \"5\"\nCopyright6 \"6\"\n";
+    EntryValues expected;
+    ASSERT_TRUE(ExtractEntries(text, expected).Succeeded());
+    for (const std::size_t chunk : {kSourceChunkBytes, std::size_t{4099}}) {
+        SCOPED_TRACE("chunks of " + std::to_string(chunk));
+        FakeSource fake = Regular(text);
+        EntryScanner scanner;
+        ASSERT_EQ(ScanSourceFile("any", scanner, chunk, fake.FileSystem()), LoadResult::Loaded);
+        ScannedValues values;
+        ASSERT_TRUE(scanner.Finish(values).Succeeded());
+        for (std::size_t key = 0; key < kEntryCount; ++key) {
+            SCOPED_TRACE(EntryKeys[key]);
+            EXPECT_TRUE(values[key].ToString() == expected[key]) << values[key].Size() << " bytes";
+        }
+        // Message1's value from its first whole piece up to its CR LF pair,
+        // about 4 MiB, went into its own room, not the reader's buffer.
+        std::size_t placed = 0;
+        for (const auto& [buffer, count] : fake.readInto) placed += buffer != fake.readInto.front().first ? count : 0;
+        EXPECT_GE(placed, 3 * kSourceChunkBytes);
     }
 }
 

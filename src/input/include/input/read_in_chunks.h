@@ -33,8 +33,18 @@ enum class LoadResult {
 // before it is read, any other file as soon as more than `maxBytes` have
 // arrived. An exception from `consume` (no memory) becomes NotRead; the file
 // is closed however the read ends.
+//
+// `place`, where given, may name memory of the consumer's for the next read
+// instead of the chunk buffer (a value's own room, so that its bytes are not
+// copied again): at most `chunkBytes` of it are read there; an empty span
+// takes the chunk buffer.
+struct ReadPlace {
+    char* bytes = nullptr;
+    std::size_t size = 0;
+};
 LoadResult ReadInChunks(const std::string& path, std::int64_t maxBytes, std::size_t chunkBytes,
                         const std::function<bool(std::string_view)>& consume,
-                        const platform::InputFileSystem& fileSystem = platform::HostInputFileSystem());
+                        const platform::InputFileSystem& fileSystem = platform::HostInputFileSystem(),
+                        const std::function<ReadPlace()>& place = {});
 
 }  // namespace strtbl

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scan/entry_keys.h"
@@ -71,6 +72,10 @@ public:
     EntryScanner();
 
     void Feed(std::string_view chunk);
+    // Where the next chunk may be read so that the open value keeps its bytes
+    // without a copy (see ValueBytes::PlaceForRead); empty for the reader's
+    // own buffer. A chunk read there is fed as any other.
+    std::pair<char*, std::size_t> PlaceForRead();
     // True once the outcome is decided: the caller may stop feeding.
     bool Settled() const { return settled_; }
     // After the last chunk. On success `values` holds the eight values; on
