@@ -302,6 +302,13 @@ def check_edits(page, problems):
         problems.append(f"a quote in a value was not refused: {page.text('edit-status')!r}")
 
 
+def append_to_value(page, index, text):
+    """Types `text` at the end of a value at once, as a paste would: send_keys is too slow for long ones."""
+    page.driver.execute_script(
+        "const area = document.getElementById(arguments[0]); area.value += arguments[1];"
+        "area.dispatchEvent(new Event('input'));", f"value-{index}", text)
+
+
 def check_long_values(page, problems):
     """A value of 200,000 characters shows whole and, edited, comes back as its bytes."""
     long_value = b"a" * 200_000 + "日本".encode()
@@ -313,9 +320,7 @@ def check_long_values(page, problems):
     shown = page.element("value-0").get_attribute("value")
     if shown != long_value.decode():
         problems.append(f"the long value showed as {len(shown)} characters")
-    page.driver.execute_script(
-        "const area = document.getElementById('value-0'); area.value += '!';"
-        "area.dispatchEvent(new Event('input'));")
+    append_to_value(page, 0, "!")
     page.element("save-table").click()
     _, table = page.download("edit-download")
     if values_of(table) != [long_value + b"!"] + values[1:]:
@@ -329,9 +334,7 @@ def check_byte_order_marks(page, problems):
     shown = page.element("value-0").get_attribute("value")
     if shown != "\ufeffHello":
         problems.append(f"a value with a byte-order mark showed as {shown!r}")
-    page.driver.execute_script(
-        "const area = document.getElementById('value-0'); area.value += '!';"
-        "area.dispatchEvent(new Event('input'));")
+    append_to_value(page, 0, "!")
     page.element("save-table").click()
     _, table = page.download("edit-download")
     if values_of(table)[0] != b"\xef\xbb\xbfHello!":
