@@ -112,7 +112,7 @@ inline auto ForFamilies(const Each& each, const Combine& combine) {
 //
 // `kRuns` is the most runs of wanted finals that any family has: the tests
 // make that many run tests per family, each without a branch, families with
-// fewer runs (or none) testing empty ones.
+// fewer runs testing empty ones; a family with no wanted key is not tested.
 template <class V, class KeyList, std::size_t kRuns>
 inline FoundKey FindWantedKeyEndIn(const unsigned char* data, std::size_t size, std::size_t from,
                                    std::size_t to, const WantedKeys<KeyList>& wanted) {
