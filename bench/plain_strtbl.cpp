@@ -8,7 +8,7 @@
 #include "plain_extract.h"
 #include "output/output_path.h"
 #include "output/string_table.h"
-#include "run/conversion.h"
+#include "outcome/conversion.h"
 #include "platform/platform.h"
 #include "scan/scan_source_file.h"
 

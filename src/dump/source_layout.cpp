@@ -7,7 +7,6 @@
 
 #include "input/read_in_chunks.h"
 #include "strtbl/table.h"
-#include "texts/messages.h"
 
 namespace strtbl {
 namespace {
@@ -133,18 +132,6 @@ LayoutResult MakeSourceForTable(const EntryValues& values, std::string& source) 
     if (!ConvertsInto(text, values)) return LayoutResult::NotReproduced;
     source = std::move(text);
     return LayoutResult::Made;
-}
-
-std::string_view RefusalMessage(LayoutResult result) {
-    switch (result) {
-        case LayoutResult::Made: break;
-        case LayoutResult::QuoteInValue: return kQuoteInValueMessage;
-        case LayoutResult::CrLfInValue: return kCrLfInValueMessage;
-        case LayoutResult::KeysInEachOther: return kKeysInEachOtherMessage;
-        case LayoutResult::Message2InMessage1: return kMessage2InMessage1Message;
-        case LayoutResult::NotReproduced: break;
-    }
-    return kNotReproducibleMessage;
 }
 
 }  // namespace strtbl

@@ -1,10 +1,9 @@
 // strtbl SOURCE: converts one source text file into its string table file.
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "outcome/conversion.h"
 #include "platform/platform.h"
-#include "run/conversion.h"
 #include "texts/messages.h"
 #include "texts/program.h"
 
@@ -26,14 +25,12 @@ int Run(int argc, char* argv[]) {
         strtbl::platform::WaitForKey();
         return 1;
     }
-    const std::optional<strtbl::Message> failure = strtbl::ConvertFile(arguments[1]);
-    if (failure) {
-        strtbl::PrintMessage(console, kMessages, *failure);
-        // A window that closes with the program would take the message along.
-        if (strtbl::platform::ConsoleClosesWithTheProgram()) strtbl::platform::WaitForKey();
-        return 1;
-    }
-    return 0;
+    const strtbl::Outcome outcome = strtbl::ConvertFile(arguments[1]);
+    if (outcome.Succeeded()) return 0;
+    strtbl::PrintMessage(console, kMessages, strtbl::Render(outcome));
+    // A window that closes with the program would take the message along.
+    if (strtbl::platform::ConsoleClosesWithTheProgram()) strtbl::platform::WaitForKey();
+    return 1;
 }
 
 }  // namespace

@@ -87,14 +87,45 @@ const std::string_view kMatchingQuoteMissingMessage =
     "\x91\xce\x82\xc9\x82\xc8\x82\xe9 \" \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9"
     "\x82\xf1 \n";
 
-std::string_view ScanFaultMessage(const ScanOutcome& outcome) {
-    switch (outcome.fault) {
-        case ScanFault::None: break;
-        case ScanFault::KeyMissing: return kKeyMissingMessages[outcome.keyIndex];
-        case ScanFault::NoQuoteAfterKey: return kNoQuoteAfterKeyMessages[outcome.keyIndex];
-        case ScanFault::MatchingQuoteMissing: return kMatchingQuoteMissingMessage;
+std::string_view TextOf(const Outcome& outcome) {
+    switch (outcome.kind) {
+        case OutcomeKind::Done: break;
+        case OutcomeKind::NotOpened: return kNotOpenedMessage;
+        case OutcomeKind::NotRead: return kNotReadMessage;
+        case OutcomeKind::NotWritten: return kNotWrittenMessage;
+        case OutcomeKind::KeyMissing: return kKeyMissingMessages[outcome.keyIndex];
+        case OutcomeKind::NoQuoteAfterKey: return kNoQuoteAfterKeyMessages[outcome.keyIndex];
+        case OutcomeKind::MatchingQuoteMissing: return kMatchingQuoteMissingMessage;
+        case OutcomeKind::MalformedTable: return kMalformedTableMessage;
+        case OutcomeKind::QuoteInValue: return kQuoteInValueMessage;
+        case OutcomeKind::CrLfInValue: return kCrLfInValueMessage;
+        case OutcomeKind::KeysInEachOther: return kKeysInEachOtherMessage;
+        case OutcomeKind::Message2InMessage1: return kMessage2InMessage1Message;
+        case OutcomeKind::NotReproducible: return kNotReproducibleMessage;
     }
     return {};
+}
+
+RenderedMessage Render(const Message& message) {
+    RenderedMessage rendered;
+    // A '%' never occurs inside a Shift_JIS character (trail bytes start at
+    // 0x40), so the first '%' of a fixed text is its placeholder, "%s" or "%d".
+    const std::size_t placeholder = message.text.find('%');
+    if (placeholder == std::string_view::npos) {
+        rendered.bytes.assign(message.text);
+        rendered.argumentStart = rendered.bytes.size();
+        return rendered;
+    }
+    rendered.bytes.assign(message.text.substr(0, placeholder));
+    rendered.argumentStart = rendered.bytes.size();
+    rendered.argumentSize = message.argument.size();
+    rendered.bytes += message.argument;
+    rendered.bytes += message.text.substr(placeholder + 2);
+    return rendered;
+}
+
+RenderedMessage Render(const Outcome& outcome) {
+    return Render(Message{TextOf(outcome), outcome.namesStandardOutput ? std::string(kStandardOutputName) : outcome.path});
 }
 
 namespace {
@@ -107,26 +138,21 @@ void WriteFixedText(const platform::Console& console, platform::Stream stream, s
 
 }  // namespace
 
-MessageParts PartsOf(const Message& message) {
-    // A '%' never occurs inside a Shift_JIS character (trail bytes start at
-    // 0x40), so the first '%' of a fixed text is its placeholder, "%s".
-    const std::size_t placeholder = message.text.find('%');
-    if (placeholder == std::string_view::npos) return {message.text, {}, {}};
-    return {message.text.substr(0, placeholder), message.argument, message.text.substr(placeholder + 2)};
-}
-
-void PrintMessage(const platform::Console& console, platform::Stream stream, const Message& message) {
-    const MessageParts parts = PartsOf(message);
-    WriteFixedText(console, stream, parts.before);
-    if (!parts.argument.empty()) platform::WriteNativeText(console, stream, parts.argument);
-    if (!parts.after.empty()) WriteFixedText(console, stream, parts.after);
+void PrintMessage(const platform::Console& console, platform::Stream stream, const RenderedMessage& message) {
+    const std::string_view bytes = message.bytes;
+    WriteFixedText(console, stream, bytes.substr(0, message.argumentStart));
+    if (message.argumentSize > 0) platform::WriteNativeText(console, stream, message.Argument());
+    const std::string_view after = bytes.substr(message.argumentStart + message.argumentSize);
+    if (!after.empty()) WriteFixedText(console, stream, after);
 }
 
 void PrintArgumentReport(const platform::Console& console, platform::Stream stream,
                          const std::vector<std::string>& arguments) {
-    PrintMessage(console, stream, Message{kBadArgumentsMessage, {}});
-    PrintMessage(console, stream, Message{kArgumentCountLine, std::to_string(arguments.size())});
-    for (const std::string& argument : arguments) PrintMessage(console, stream, Message{kArgumentLine, argument});
+    PrintMessage(console, stream, Render(Message{kBadArgumentsMessage, {}}));
+    PrintMessage(console, stream, Render(Message{kArgumentCountLine, std::to_string(arguments.size())}));
+    for (const std::string& argument : arguments) {
+        PrintMessage(console, stream, Render(Message{kArgumentLine, argument}));
+    }
 }
 
 }  // namespace strtbl

@@ -7,7 +7,7 @@ bool PrintInformation(const platform::Console& console, const std::vector<std::s
                       std::string_view help, std::string_view nameAndVersion, int& status) {
     if (arguments.size() != 2) return false;
     if (arguments[1] == "--help") {
-        PrintMessage(console, platform::Stream::Output, Message{help, {}});
+        PrintMessage(console, platform::Stream::Output, Render(Message{help, {}}));
     } else if (arguments[1] == "--version") {
         platform::WriteRawBytes(platform::Stream::Output, std::string(nameAndVersion) + "\n");
     } else {

@@ -11,39 +11,70 @@
 namespace strtbl {
 namespace {
 
-TEST(ScanFaultMessage, NamesTheKeyInItsShiftJisText) {
+TEST(TextOf, NamesTheKeyInItsShiftJisText) {
     for (std::size_t index = 0; index < kEntryCount; ++index) {
         const std::string key(EntryKeys[index]);
         SCOPED_TRACE(key);
         // " が見つかりません \n" and " の後に \" が見つかりません \n" in code page 932
-        EXPECT_EQ(ScanFaultMessage({ScanFault::KeyMissing, index}),
+        EXPECT_EQ(TextOf(OutcomeOf(ScanOutcome{ScanFault::KeyMissing, index})),
                   key + " \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1 \n");
-        EXPECT_EQ(ScanFaultMessage({ScanFault::NoQuoteAfterKey, index}),
+        EXPECT_EQ(TextOf(OutcomeOf(ScanOutcome{ScanFault::NoQuoteAfterKey, index})),
                   key + " \x82\xcc\x8c\xe3\x82\xc9 \" \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82"
                         "\xdc\x82\xb9\x82\xf1 \n");
     }
-    // "対になる \" が見つかりません \n"
-    EXPECT_EQ(ScanFaultMessage({ScanFault::MatchingQuoteMissing, 0}),
-              "\x91\xce\x82\xc9\x82\xc8\x82\xe9 \" \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9"
-              "\x82\xf1 \n");
-    EXPECT_TRUE(ScanFaultMessage({}).empty());
+    EXPECT_TRUE(TextOf(Outcome{}).empty());
 }
 
-TEST(PartsOf, SplitsAMessageAtItsPlaceholder) {
+// Every outcome of either program, rendered as it is printed and shown.
+TEST(Render, GivesEachOutcomeItsTextWithTheFileInThePlaceholder) {
+    Outcome lostOutput{OutcomeKind::NotWritten, "ignored"};
+    lostOutput.namesStandardOutput = true;
+    struct Case { const char* name; Outcome outcome; std::string_view text; std::string argument; };
+    const Case cases[] = {
+        {"not opened", Outcome{OutcomeKind::NotOpened, "a%s.txt"}, kNotOpenedMessage, "a%s.txt"},
+        {"not read", Outcome{OutcomeKind::NotRead, "big.txt"}, kNotReadMessage, "big.txt"},
+        {"not written", Outcome{OutcomeKind::NotWritten, "out/t.DAT"}, kNotWrittenMessage, "out/t.DAT"},
+        {"standard output lost", lostOutput, kNotWrittenMessage, "(standard output)"},
+        {"key missing", Outcome{OutcomeKind::KeyMissing, "", 5}, kKeyMissingMessages[5], ""},
+        {"no quote after a key", Outcome{OutcomeKind::NoQuoteAfterKey, "", 1}, kNoQuoteAfterKeyMessages[1], ""},
+        {"matching quote missing", Outcome{OutcomeKind::MatchingQuoteMissing, "", 0, 7}, kMatchingQuoteMissingMessage, ""},
+        {"malformed table", Outcome{OutcomeKind::MalformedTable, "t.DAT"}, kMalformedTableMessage, "t.DAT"},
+        {"quote in a value", OutcomeOf(LayoutResult::QuoteInValue), kQuoteInValueMessage, ""},
+        {"CR LF in a value", OutcomeOf(LayoutResult::CrLfInValue), kCrLfInValueMessage, ""},
+        {"keys in each other", OutcomeOf(LayoutResult::KeysInEachOther), kKeysInEachOtherMessage, ""},
+        {"Message2 in Message1", OutcomeOf(LayoutResult::Message2InMessage1), kMessage2InMessage1Message, ""},
+        {"not reproducible", OutcomeOf(LayoutResult::NotReproduced), kNotReproducibleMessage, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RenderedMessage rendered = Render(c.outcome);
+        const std::size_t placeholder = c.text.find('%');
+        const std::string expected = placeholder == std::string_view::npos
+                                         ? std::string(c.text)
+                                         : std::string(c.text.substr(0, placeholder)) + c.argument +
+                                               std::string(c.text.substr(placeholder + 2));
+        EXPECT_EQ(rendered.bytes, expected);
+        EXPECT_EQ(rendered.Argument(), placeholder == std::string_view::npos ? "" : c.argument);
+    }
+    EXPECT_TRUE(Render(Outcome{}).bytes.empty());
+}
+
+TEST(Render, SplitsAMessageAtItsPlaceholder) {
     struct Case { const char* name; Message message; const char* before; const char* argument; const char* after; };
     const Case cases[] = {
         {"a path in the placeholder", {kNotOpenedMessage, "a%s.txt"},
          "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd ",
          "a%s.txt", " \n"},
+        {"a count", {kArgumentCountLine, "3"}, "argc:", "3", " \n"},
         {"no placeholder: all of it before", {kMatchingQuoteMissingMessage, "ignored"},
          "\x91\xce\x82\xc9\x82\xc8\x82\xe9 \" \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1 \n", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const MessageParts parts = PartsOf(c.message);
-        EXPECT_EQ(parts.before, c.before);
-        EXPECT_EQ(parts.argument, c.argument);
-        EXPECT_EQ(parts.after, c.after);
+        const RenderedMessage rendered = Render(c.message);
+        EXPECT_EQ(rendered.bytes.substr(0, rendered.argumentStart), c.before);
+        EXPECT_EQ(rendered.Argument(), c.argument);
+        EXPECT_EQ(rendered.bytes.substr(rendered.argumentStart + rendered.argumentSize), c.after);
     }
 }
 

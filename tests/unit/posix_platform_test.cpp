@@ -24,7 +24,7 @@
 
 #include "fixed_texts.h"
 #include "output/string_table.h"
-#include "run/conversion.h"
+#include "outcome/conversion.h"
 #include "platform/platform.h"
 #include "platform/posix_testing.h"
 #include "texts/utf8_text.h"

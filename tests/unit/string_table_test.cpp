@@ -9,7 +9,7 @@
 
 #include "dump/source_layout.h"
 #include "output/string_table.h"
-#include "run/conversion.h"
+#include "outcome/conversion.h"
 
 namespace strtbl {
 namespace {

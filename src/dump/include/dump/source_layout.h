@@ -31,8 +31,4 @@ enum class LayoutResult {
 // own extraction before it is given out: `source` is set only for `Made`.
 LayoutResult MakeSourceForTable(const EntryValues& values, std::string& source);
 
-// The message that refuses a table MakeSourceForTable did not lay out: the
-// one strtbl-dump prints and the page shows.
-std::string_view RefusalMessage(LayoutResult result);
-
 }  // namespace strtbl

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "scan/entries.h"
+#include "outcome/outcome.h"
+#include "scan/entry_keys.h"
 
 namespace strtbl {
 
@@ -28,8 +29,6 @@ extern const std::string_view kStandardOutputName;    // (standard output)
 extern const std::array<std::string_view, kEntryCount> kKeyMissingMessages;
 extern const std::array<std::string_view, kEntryCount> kNoQuoteAfterKeyMessages;
 extern const std::string_view kMatchingQuoteMissingMessage;
-// The text for a failed extraction; empty for success.
-std::string_view ScanFaultMessage(const ScanOutcome& outcome);
 
 // strtbl --help: usage, what is read and written, the keys, the exit status.
 extern const std::string_view kHelpText;
@@ -51,21 +50,28 @@ struct Message {
     std::string argument;
 };
 
-// A message as it is shown: the fixed text before its placeholder, what fills
-// it, and the fixed text after it. A text without a placeholder is all `before`.
-// The fixed parts are Shift_JIS; the argument is a path as the caller has it.
-struct MessageParts {
-    std::string_view before;
-    std::string_view argument;
-    std::string_view after;
+// A message as it is shown: the fixed Shift_JIS text with the argument (a
+// path as the caller has it, or a number) where its placeholder stood, and
+// where the argument lies in it, so that each part can be shown as what it is.
+struct RenderedMessage {
+    std::string bytes;
+    std::size_t argumentStart = 0;
+    std::size_t argumentSize = 0;
+    std::string_view Argument() const { return std::string_view(bytes).substr(argumentStart, argumentSize); }
 };
-MessageParts PartsOf(const Message& message);
+RenderedMessage Render(const Message& message);
+
+// The fixed text each outcome is told by; empty for success.
+std::string_view TextOf(const Outcome& outcome);
+// The outcome's message, naming its file: what strtbl and strtbl-dump print
+// and the page shows. Empty for success.
+RenderedMessage Render(const Outcome& outcome);
 
 // Prints the fixed text through the console's conversion and the argument as
 // the platform shows paths, where printf would place it in the placeholder.
 // strtbl prints every message on standard output; strtbl-dump, whose
 // standard output is its product, on standard error.
-void PrintMessage(const platform::Console& console, platform::Stream stream, const Message& message);
+void PrintMessage(const platform::Console& console, platform::Stream stream, const RenderedMessage& message);
 
 // The report of a wrong argument count: the message, the count, and every
 // argument, the program's own path at index 0 included.

@@ -1,0 +1,56 @@
+// Outcomes from what the floors below report, and the places of offsets.
+#include "outcome/outcome.h"
+
+#include <cstring>
+
+namespace strtbl {
+
+std::string_view NameOf(OutcomeKind kind) {
+    static constexpr std::array<std::string_view, kOutcomeKindCount> kNames = {
+        "Done",           "NotOpened",   "NotRead",         "NotWritten",         "KeyMissing",
+        "NoQuoteAfterKey", "MatchingQuoteMissing", "MalformedTable", "QuoteInValue", "CrLfInValue",
+        "KeysInEachOther", "Message2InMessage1",   "NotReproducible"};
+    return kNames[static_cast<std::size_t>(kind)];
+}
+
+Outcome OutcomeOf(const ScanOutcome& scan) {
+    Outcome outcome;
+    switch (scan.fault) {
+        case ScanFault::None: return outcome;
+        case ScanFault::KeyMissing: outcome.kind = OutcomeKind::KeyMissing; break;
+        case ScanFault::NoQuoteAfterKey: outcome.kind = OutcomeKind::NoQuoteAfterKey; break;
+        case ScanFault::MatchingQuoteMissing: outcome.kind = OutcomeKind::MatchingQuoteMissing; break;
+    }
+    outcome.keyIndex = scan.keyIndex;
+    outcome.offset = scan.offset;
+    return outcome;
+}
+
+Outcome OutcomeOf(LayoutResult layout) {
+    Outcome outcome;
+    switch (layout) {
+        case LayoutResult::Made: break;
+        case LayoutResult::QuoteInValue: outcome.kind = OutcomeKind::QuoteInValue; break;
+        case LayoutResult::CrLfInValue: outcome.kind = OutcomeKind::CrLfInValue; break;
+        case LayoutResult::KeysInEachOther: outcome.kind = OutcomeKind::KeysInEachOther; break;
+        case LayoutResult::Message2InMessage1: outcome.kind = OutcomeKind::Message2InMessage1; break;
+        case LayoutResult::NotReproduced: outcome.kind = OutcomeKind::NotReproducible; break;
+    }
+    return outcome;
+}
+
+bool PlaceCounter::Feed(std::string_view chunk) {
+    if (seen_ >= offset_) return false;
+    // Only the bytes before the offset count: an LF at the offset is on its line.
+    const std::size_t wanted =
+        offset_ - seen_ < chunk.size() ? static_cast<std::size_t>(offset_ - seen_) : chunk.size();
+    const char* const begin = chunk.data();
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', wanted - static_cast<std::size_t>(at - begin)))) != nullptr; ++at) {
+        ++line_;
+        lineStart_ = seen_ + static_cast<std::uint64_t>(at - begin) + 1;
+    }
+    seen_ += wanted;
+    return seen_ < offset_;
+}
+
+}  // namespace strtbl
