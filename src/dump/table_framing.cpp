@@ -1,26 +1,28 @@
 // A string table's framing, read as its bytes arrive.
 #include "dump/table_framing.h"
 
-#include "scan/entry_keys.h"
 
 namespace strtbl {
 
+void TableOutline::TakeLength(const unsigned char field[4]) {
+    end_ += 4 + (std::uint64_t{field[0]} << 24 | std::uint64_t{field[1]} << 16 | std::uint64_t{field[2]} << 8 |
+                 field[3]);
+    ++records_;
+}
+
 bool TableFraming::Feed(std::string_view chunk) {
-    if (refused_ || (records_ == kEntryCount && held_.size() + chunk.size() > end_)) {
+    if (refused_ || (outline_.AllLengthsRead() && held_.size() + chunk.size() > outline_.NextField())) {
         refused_ = true;
         return false;
     }
     held_ += chunk;
-    while (records_ < kEntryCount && held_.size() >= end_ + 4) {
-        const auto* length = reinterpret_cast<const unsigned char*>(held_.data() + end_);
-        end_ += 4 + (std::uint64_t{length[0]} << 24 | std::uint64_t{length[1]} << 16 |
-                     std::uint64_t{length[2]} << 8 | length[3]);
-        ++records_;
+    while (!outline_.AllLengthsRead() && held_.size() >= outline_.NextField() + 4) {
+        outline_.TakeLength(reinterpret_cast<const unsigned char*>(held_.data() + outline_.NextField()));
     }
-    refused_ = records_ == kEntryCount && held_.size() > end_;
+    refused_ = outline_.AllLengthsRead() && held_.size() > outline_.NextField();
     return !refused_;
 }
 
-bool TableFraming::Complete() const { return !refused_ && records_ == kEntryCount && held_.size() == end_; }
+bool TableFraming::Complete() const { return !refused_ && outline_.FillsExactly(held_.size()); }
 
 }  // namespace strtbl

@@ -3,6 +3,10 @@
 
 namespace strtbl {
 
+namespace {
+constexpr std::string_view kTableExtension = ".DAT";
+}  // namespace
+
 std::string StemPart(std::string_view fileName) {
     const auto dot = fileName.find_last_of('.');
     if (dot == std::string_view::npos || dot == 0) return std::string(fileName);
@@ -20,8 +24,23 @@ std::string MakeOutputPath(std::string_view sourcePath, const PathRules& rules) 
     }
     const std::string_view fileName = last == std::string_view::npos ? sourcePath : sourcePath.substr(last + 1);
     outputPath += StemPart(fileName);
-    outputPath += ".DAT";
+    outputPath += kTableExtension;
     return outputPath;
+}
+
+std::string SourceNameFor(std::string_view tableName) { return StemPart(tableName) + ".txt"; }
+
+bool NamesATable(std::string_view fileName) {
+    const std::string stem = StemPart(fileName);
+    if (stem.size() == fileName.size()) return false;
+    const std::string_view extension = fileName.substr(stem.size());
+    if (extension.size() != kTableExtension.size()) return false;
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        const char upper = extension[i] >= 'a' && extension[i] <= 'z' ? static_cast<char>(extension[i] - 'a' + 'A')
+                                                                         : extension[i];
+        if (upper != kTableExtension[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace strtbl

@@ -16,6 +16,22 @@ std::array<char, 4> EncodeRecordLength(std::uint32_t length) {
             static_cast<char>(bytes[3])};
 }
 
+bool TableParts(const RecordPieces& records, RecordLengths& lengths, std::vector<std::string_view>& parts) {
+    parts.clear();
+    for (std::size_t record = 0; record < records.size(); ++record) {
+        // Summed in 64 bits: a 32-bit size_t would wrap before the test.
+        std::uint64_t size = 0;
+        for (const std::string_view piece : records[record]) size += piece.size();
+        if (size > UINT32_MAX) return false;  // no length field holds it
+        lengths[record] = EncodeRecordLength(static_cast<std::uint32_t>(size));
+        parts.emplace_back(lengths[record].data(), lengths[record].size());
+        for (const std::string_view piece : records[record]) {
+            if (!piece.empty()) parts.push_back(piece);
+        }
+    }
+    return true;
+}
+
 namespace {
 
 // A temporary name of fixed length in the output's directory, whatever the
@@ -45,6 +61,9 @@ constexpr std::size_t kGatherLimit = 64 * 1024;
 
 bool WriteRecords(platform::PendingFile& file, const RecordPieces& records,
                   const platform::OutputFileSystem& fileSystem) {
+    RecordLengths lengths;
+    std::vector<std::string_view> parts;
+    if (!TableParts(records, lengths, parts)) return false;
     std::string gathered;
     gathered.reserve(kGatherLimit);
     const auto flush = [&] {
@@ -53,19 +72,11 @@ bool WriteRecords(platform::PendingFile& file, const RecordPieces& records,
         gathered.clear();
         return written;
     };
-    for (const std::vector<std::string_view>& pieces : records) {
-        // Summed in 64 bits: a 32-bit size_t would wrap before the test.
-        std::uint64_t size = 0;
-        for (const std::string_view piece : pieces) size += piece.size();
-        if (size > UINT32_MAX) return false;  // no length field holds it
-        const auto length = EncodeRecordLength(static_cast<std::uint32_t>(size));
-        gathered.append(length.data(), length.size());
-        for (const std::string_view piece : pieces) {
-            if (gathered.size() + piece.size() <= kGatherLimit) {
-                gathered += piece;
-            } else if (!flush() || !fileSystem.Write(fileSystem.context, file, piece.data(), piece.size())) {
-                return false;
-            }
+    for (const std::string_view part : parts) {
+        if (gathered.size() + part.size() <= kGatherLimit) {
+            gathered += part;
+        } else if (!flush() || !fileSystem.Write(fileSystem.context, file, part.data(), part.size())) {
+            return false;
         }
     }
     return flush();

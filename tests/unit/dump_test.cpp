@@ -49,6 +49,19 @@ TEST(TableFraming, TakesWhatTheLibraryTakesInChunksOfAnySize) {
     }
 }
 
+// The outline tells a table from its length fields alone, reading them
+// where they stand: it agrees with the library on every table case.
+TEST(TableOutline, ToldFromTheLengthFieldsAloneAsTheLibraryTellsIt) {
+    for (const table_cases::TableCase& c : table_cases::TableCases()) {
+        SCOPED_TRACE(c.name);
+        TableOutline outline;
+        while (!outline.AllLengthsRead() && outline.NextField() + 4 <= c.table.size()) {
+            outline.TakeLength(reinterpret_cast<const unsigned char*>(c.table.data() + outline.NextField()));
+        }
+        EXPECT_EQ(outline.FillsExactly(c.table.size()), c.valid);
+    }
+}
+
 // Zeros are eight empty records and then bytes no table has: refused at the
 // first chunk past the 32 bytes, which is not held.
 TEST(TableFraming, RefusesABytePastTheLengthsAtOnceAndHoldsNoneOfIt) {

@@ -65,5 +65,32 @@ TEST(StemPart, IsTheNameUpToItsLastDot) {
     }
 }
 
+// The page's names: a source text named after its table, and which names are meant as tables.
+TEST(SourceNameFor, TakesTheTablesStem) {
+    struct Case { const char* name; const char* tableName; const char* sourceName; };
+    const Case cases[] = {
+        {"a table", "title.DAT", "title.txt"},
+        {"the last dot only", "a.b.DAT", "a.b.txt"},
+        {"a name that is only a leading dot", ".DAT", ".DAT.txt"},
+        {"no extension", "title", "title.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SourceNameFor(c.tableName), c.sourceName);
+    }
+}
+
+TEST(NamesATable, IsTheDatExtensionInAnyCase) {
+    struct Case { const char* fileName; bool table; };
+    const Case cases[] = {
+        {"title.DAT", true}, {"title.dat", true}, {"title.Dat", true}, {"a.txt.DAT", true},
+        {"title.txt", false}, {"title.DATA", false}, {"DAT", false}, {".dat", false}, {"title.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        EXPECT_EQ(NamesATable(c.fileName), c.table);
+    }
+}
+
 }  // namespace
 }  // namespace strtbl

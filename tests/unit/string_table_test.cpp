@@ -275,6 +275,27 @@ TEST(WriteStringTable, ARecordIsItsPiecesInOrderAndRecordsMaySharePieces) {
     EXPECT_TRUE(fake.finalContents == expected);
 }
 
+// The parts a table is handed over in: length fields, then pieces, shared
+// pieces pointing at the same bytes, and nothing for an empty piece.
+TEST(TableParts, AreEachLengthThenTheValuesPieces) {
+    const std::string shared = "shared";
+    RecordPieces records;
+    records[0] = {"ab", "", "c"};
+    records[1] = {shared};
+    records[7] = {shared};
+    RecordLengths lengths;
+    std::vector<std::string_view> parts;
+    ASSERT_TRUE(TableParts(records, lengths, parts));
+    std::string joined;
+    for (const std::string_view part : parts) joined += part;
+    const std::string empty(4, '\0');
+    EXPECT_EQ(joined, std::string("\0\0\0\3abc", 7) + std::string("\0\0\0\6shared", 10) + empty + empty + empty +
+                          empty + empty + std::string("\0\0\0\6shared", 10));
+    EXPECT_EQ(parts.size(), 8u + 2u + 1u + 1u);
+    EXPECT_EQ(parts[4].data(), shared.data());
+    EXPECT_EQ(parts.back().data(), shared.data()) << "a shared value is pointed at, not copied";
+}
+
 TEST(WriteStringTable, AValueLongerThanALengthHoldsIsNotWritten) {
     // 2^32 + 4096 bytes as views of one small block: no length field holds
     // them, and a sum in a 32-bit size_t would wrap to 4096.

@@ -6,7 +6,26 @@
 #include <string>
 #include <string_view>
 
+#include "scan/entry_keys.h"
+
 namespace strtbl {
+
+// A table's outline, read from its length fields alone: where each record's
+// field stands, so that a file can be told a table without its values.
+class TableOutline {
+public:
+    // Where the next length field stands, while fewer than eight are read.
+    std::uint64_t NextField() const { return end_; }
+    bool AllLengthsRead() const { return records_ == kEntryCount; }
+    // Takes the four bytes at NextField().
+    void TakeLength(const unsigned char field[4]);
+    // True when the eight records fill a file of `size` bytes exactly.
+    bool FillsExactly(std::uint64_t size) const { return AllLengthsRead() && end_ == size; }
+
+private:
+    std::uint64_t end_ = 0;    // where the records read so far end: the next length field
+    std::size_t records_ = 0;  // records whose length has been read
+};
 
 // Holds the bytes of a table as they arrive and reads each record's length
 // as soon as its four bytes are there. Once the eighth length is read, the
@@ -24,8 +43,7 @@ public:
 
 private:
     std::string held_;
-    std::uint64_t end_ = 0;    // where the records read so far end: the next length field
-    std::size_t records_ = 0;  // records whose length has been read
+    TableOutline outline_;
     bool refused_ = false;     // bytes arrived past the end: no table, whatever is held
 };
 

@@ -17,4 +17,13 @@ std::string StemPart(std::string_view fileName);
 // separator at the first byte is kept once ("/a.txt" gives "/a.DAT").
 std::string MakeOutputPath(std::string_view sourcePath, const PathRules& rules);
 
+// The name of the source text strtbl-dump gives for the table `tableName`
+// (a name, no folder): the same stem, ".txt".
+std::string SourceNameFor(std::string_view tableName);
+
+// True for a name whose extension is the tables' own, ".DAT", in any case of
+// its letters: a file that is meant to be a table, and is refused as one if
+// it is not.
+bool NamesATable(std::string_view fileName);
+
 }  // namespace strtbl

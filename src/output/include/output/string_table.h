@@ -20,6 +20,13 @@ std::array<char, 4> EncodeRecordLength(std::uint32_t length);
 // Pieces only point at bytes: several records may point at the same ones.
 using RecordPieces = std::array<std::vector<std::string_view>, STRTBL_ENTRY_COUNT>;
 
+// The table's bytes as the parts they are written in: each record's length
+// field, then its value's pieces. The length fields are held in `lengths`,
+// which the parts point into. False when a value is longer than a length
+// field holds (2^32 - 1 bytes).
+using RecordLengths = std::array<std::array<char, 4>, STRTBL_ENTRY_COUNT>;
+bool TableParts(const RecordPieces& records, RecordLengths& lengths, std::vector<std::string_view>& parts);
+
 enum class WriteResult {
     Written,     // the complete table stands at the output path
     NotOpened,   // the output may not be written, no temporary file could be made, or the
