@@ -11,14 +11,16 @@ if(STRTBL_NODE_MODULES)
   set_target_properties(strtbl_web PROPERTIES
     CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=${STRTBL_NODE_MODULES}")
 endif()
-set(strtbl_web_exports
-  strtbl_web_buffer strtbl_web_result strtbl_web_result_size strtbl_web_table_name
-  strtbl_web_convert_begin strtbl_web_convert_feed strtbl_web_convert_finish strtbl_web_fault_key
-  strtbl_web_fault_offset strtbl_web_message_argument_start strtbl_web_message_argument_size
-  strtbl_web_inspect strtbl_web_value strtbl_web_set_value strtbl_web_make_table strtbl_web_make_source)
+# Every function the binding keeps alive is exported: the list is read from its source.
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/web/strtbl_web.cpp strtbl_web_exports
+     REGEX "^EMSCRIPTEN_KEEPALIVE .*[ *](strtbl_web_[a-z_]+)\\(")
+list(TRANSFORM strtbl_web_exports REPLACE "^.*[ *](strtbl_web_[a-z_]+)\\(.*$" "\\1")
 list(TRANSFORM strtbl_web_exports PREPEND _)
 list(JOIN strtbl_web_exports "," strtbl_web_exports)
 target_link_options(strtbl_web PRIVATE
+  # Running out of memory is std::bad_alloc, caught by the binding, as in the programs: built
+  # without exceptions, the module would abort instead and take the page with it.
+  -fwasm-exceptions
   # One script that holds the module: the page must work from file:// with no request.
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createStrtblModule -sENVIRONMENT=web
   # No eval: the page's content security policy allows none.

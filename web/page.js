@@ -2,88 +2,120 @@
 "use strict";
 
 (() => {
-  const KEYS = ["Message1", "Message2", "Copyright1", "Copyright2", "Copyright3", "Copyright4",
-                "Copyright5", "Copyright6"];
-  // The binding's outcomes (src/web/strtbl_web.cpp).
-  const DONE = 0, MALFORMED = 10;
   const encodingName = (encoding) => encoding === "utf-8" ? "UTF-8" : "Shift_JIS";
 
+  // The page's own words. The keys' names and the outcomes come from the
+  // binding: `keys` is the key list, and MEANINGS is keyed by outcome name.
   const LABELS = {
     en: {
-      intro: "Converts a source text of eight quoted entries into a string table, and shows, edits " +
-             "and turns back a table: the same code as the strtbl and strtbl-dump programs.",
-      choose: "Choose a source text or a table (.DAT)",
+      intro: "Turns a text file of eight quoted entries into the string table (.DAT) a program reads, " +
+             "and shows and changes the texts of a table. It runs the same code as the strtbl programs.",
+      choose: "Choose a text file or a table (.DAT)",
       dropHint: "Or drop a file anywhere on this page.",
-      privacy: "Nothing leaves this computer: the page makes no request, and works offline.",
-      encoding: "Show and edit the values as",
-      escapes: "A byte that is no character in this encoding, or a CR, shows as \\xHH; write a " +
-               "backslash before x and two hex digits, or before another backslash, as \\\\.",
-      saveTable: "Download the table",
-      saveSource: "Download the source text",
+      privacy: "Your file stays on this computer: the page sends nothing and works offline.",
+      encoding: "Show and edit the texts as",
+      escapes: "Bytes that are not text in this encoding, and line returns (CR), show as codes such as " +
+               "\\x0D; leave them as they are to keep them. To type a backslash before an x, type two.",
+      saveTable: (name) => `Download ${name}`,
+      saveSource: (name) => `Download the text file ${name}`,
       loading: "Loading…",
       ready: "Ready.",
       reading: (name) => `Reading ${name}…`,
-      converted: (name, size) => `Converted: ${name}, ${size} bytes.`,
-      failed: "The conversion failed.",
-      refused: "No source text for this table.",
-      notTable: "This file is no string table.",
-      download: (name) => `Download ${name}`,
-      tableOf: (name) => `The eight values of ${name}`,
-      inspected: (name) => `${name} is a string table.`,
-      bytes: (count) => `${count} bytes`,
-      where: (line, column) => `Line ${line}, column ${column} (counted in bytes).`,
-      notEncodable: (key, character, encoding) => `${key}: "${character}" has no ${encodingName(encoding)} form.`,
+      converted: (name) => `Done. The table ${name} is ready to download.`,
+      failed: "This file could not be turned into a table.",
+      refused: "There is no text file for this table.",
+      notTable: "This file is not a table.",
+      tableOf: (name) => `The texts of ${name}`,
+      inspected: (name) => `${name} is a table. Its eight texts are below.`,
+      bytes: (count) => `${count.toLocaleString("en")} bytes`,
+      longValue: (count, shown) => `${count.toLocaleString("en")} bytes; the first ${shown.toLocaleString("en")} are shown.`,
+      editWhole: "Edit all of it",
+      replace: (key) => `Replace ${key} with a file…`,
+      replaced: (name, count) => `Replaced with ${name}, ${count.toLocaleString("en")} bytes.`,
+      where: (line, column) => `Line ${line}, column ${column}.`,
+      notEncodable: (key, character, encoding) => `${key}: "${character}" cannot be written in ${encodingName(encoding)}.`,
       windowsForms: (characters) => `${characters.join(" ")} written as the characters Windows shows for them`,
-      tableReady: (name, size) => `The table ${name}, ${size} bytes, is ready.`,
-      sourceReady: (name, size) => `The source text ${name}, ${size} bytes, is ready.`,
-      noMemory: "There was not enough memory for this file.",
+      tableReady: (name) => `${name} was downloaded.`,
+      sourceReady: (name) => `${name} was downloaded.`,
+      utf8Note: "The texts are in UTF-8. Most Japanese programs read Shift_JIS: check which one the program " +
+                "that reads this table expects.",
+      noMemory: "There was not enough memory for this file. The page is ready for another one.",
+      pageError: "Something went wrong while reading this file. The page is ready for another one.",
     },
     ja: {
-      intro: "引用符で囲んだ 8 つのエントリを持つソーステキストを文字列テーブルに変換し、テーブルを表示・編集・" +
-             "ソースに戻します。strtbl と strtbl-dump と同じコードで動きます。",
-      choose: "ソーステキストまたはテーブル (.DAT) を選択",
+      intro: "引用符で囲んだ 8 つの項目を持つテキストファイルを、プログラムが読む文字列テーブル (.DAT) に変換します。" +
+             "テーブルの文字列の表示と変更もできます。strtbl プログラムと同じコードで動きます。",
+      choose: "テキストファイルまたはテーブル (.DAT) を選択",
       dropHint: "ページのどこにでもファイルをドロップできます。",
-      privacy: "ファイルはこのコンピューターから出ません。ページは通信せず、オフラインで動きます。",
-      encoding: "値の表示と編集に使う文字コード",
-      escapes: "この文字コードで文字にならないバイトと CR は \\xHH と表示されます。x と 16 進 2 桁の前、" +
-               "または別の円記号の前の円記号は \\\\ と書いてください。",
-      saveTable: "テーブルをダウンロード",
-      saveSource: "ソーステキストをダウンロード",
+      privacy: "ファイルはこのコンピューターから出ません。ページは何も送信せず、オフラインで動きます。",
+      encoding: "文字列の表示と編集に使う文字コード",
+      escapes: "この文字コードで文字にならないバイトと改行コードの CR は \\x0D のような記号で表示されます。" +
+               "そのままにすればバイトは変わりません。x の前に円記号を打つときは 2 つ続けてください。",
+      saveTable: (name) => `${name} をダウンロード`,
+      saveSource: (name) => `テキストファイル ${name} をダウンロード`,
       loading: "読み込み中…",
       ready: "準備ができました。",
       reading: (name) => `${name} を読んでいます…`,
-      converted: (name, size) => `変換しました: ${name}、${size} バイト。`,
-      failed: "変換できませんでした。",
-      refused: "このテーブルのソーステキストは作れません。",
-      notTable: "このファイルは文字列テーブルではありません。",
-      download: (name) => `${name} をダウンロード`,
-      tableOf: (name) => `${name} の 8 つの値`,
-      inspected: (name) => `${name} は文字列テーブルです。`,
-      bytes: (count) => `${count} バイト`,
-      where: (line, column) => `${line} 行目、${column} バイト目。`,
-      notEncodable: (key, character, encoding) => `${key}: 「${character}」は ${encodingName(encoding)} で表せません。`,
+      converted: (name) => `変換しました。テーブル ${name} をダウンロードできます。`,
+      failed: "このファイルはテーブルに変換できませんでした。",
+      refused: "このテーブルのテキストファイルは作れません。",
+      notTable: "このファイルはテーブルではありません。",
+      tableOf: (name) => `${name} の文字列`,
+      inspected: (name) => `${name} はテーブルです。8 つの文字列を下に示します。`,
+      bytes: (count) => `${count.toLocaleString("ja")} バイト`,
+      longValue: (count, shown) => `${count.toLocaleString("ja")} バイト。最初の ${shown.toLocaleString("ja")} バイトを表示しています。`,
+      editWhole: "全体を編集",
+      replace: (key) => `${key} をファイルで置き換える…`,
+      replaced: (name, count) => `${name} (${count.toLocaleString("ja")} バイト) で置き換えました。`,
+      where: (line, column) => `${line} 行目、${column} 列目。`,
+      notEncodable: (key, character, encoding) => `${key}: 「${character}」は ${encodingName(encoding)} で書けません。`,
       windowsForms: (characters) => `${characters.join(" ")} は Windows で同じに見える文字として書き込みます`,
-      tableReady: (name, size) => `テーブル ${name} (${size} バイト) の準備ができました。`,
-      sourceReady: (name, size) => `ソーステキスト ${name} (${size} バイト) の準備ができました。`,
-      noMemory: "このファイルに足りるメモリがありません。",
+      tableReady: (name) => `${name} をダウンロードしました。`,
+      sourceReady: (name) => `${name} をダウンロードしました。`,
+      utf8Note: "文字列は UTF-8 です。日本語のプログラムの多くは Shift_JIS を読みます。このテーブルを読む" +
+                "プログラムがどちらを使うか確かめてください。",
+      noMemory: "このファイルに足りるメモリがありませんでした。別のファイルを選べます。",
+      pageError: "このファイルを読む途中で問題が起きました。別のファイルを選べます。",
     },
   };
 
-  // The program's messages in English, by outcome; `key` names the entry.
+  // What each outcome means, for someone who reads the program's message
+  // beside it. `key` is the key at fault, `keys` the key list.
   const MEANINGS = {
-    1: (key) => `The source lacks the entry ${key}.`,
-    2: (key) => key === "Message1"
-      ? "No double quote follows Message1 before the next Message2."
-      : `No opening double quote follows ${key}.`,
-    3: () => "A value's closing double quote is missing (for Message1: before the next Message2).",
-    4: () => "The source is larger than strtbl reads (2,147,483,647 bytes).",
-    5: () => "There was not enough memory to make the table.",
-    10: () => "The file is not a string table: not eight records that fill it exactly.",
-    11: () => "A value holds a double quote, which no source text can carry.",
-    12: () => "A value holds CR LF, which a source text gives as LF.",
-    13: () => "Key names in the values depend on each other in a cycle.",
-    14: () => "The Message1 value holds Message2, which would end it.",
-    15: () => "No source text gives back the same table.",
+    en: {
+      NotRead: () => "The file could not be read: it is larger than 2 GB, or there was not enough memory.",
+      NotWritten: () => "The table could not be made: there was not enough memory, or a text is larger than 4 GB.",
+      KeyMissing: (key) => `The file has no entry ${key}.`,
+      NoQuoteAfterKey: (key, keys) => key === keys[0]
+        ? `The text of ${keys[0]} must be in double quotes ("…") before the next ${keys[1]}.`
+        : `The text of ${key} must be in double quotes ("…").`,
+      MatchingQuoteMissing: (key, keys) => key === keys[0]
+        ? `The text of ${keys[0]} has no closing double quote before the next ${keys[1]}.`
+        : `The text of ${key} has no closing double quote.`,
+      MalformedTable: () => "It was not made by strtbl, or it is damaged.",
+      QuoteInValue: () => "A text holds a double quote (\"), which a text file cannot hold.",
+      CrLfInValue: () => "A text holds a Windows line end (CR LF), which a text file would turn into a plain one.",
+      KeysInEachOther: () => "The texts name each other's entries in a circle, so no order of the entries works.",
+      FirstValueHoldsItsBound: (key, keys) => `The text of ${keys[0]} holds the word ${keys[1]}, which would end it early.`,
+      NotReproducible: () => "No text file turns back into exactly this table.",
+    },
+    ja: {
+      NotRead: () => "ファイルを読めませんでした。2 GB より大きいか、メモリが足りません。",
+      NotWritten: () => "テーブルを作れませんでした。メモリが足りないか、4 GB より大きい文字列があります。",
+      KeyMissing: (key) => `ファイルに ${key} の項目がありません。`,
+      NoQuoteAfterKey: (key, keys) => key === keys[0]
+        ? `${keys[0]} の文字列は次の ${keys[1]} より前に二重引用符 ("…") で囲んでください。`
+        : `${key} の文字列は二重引用符 ("…") で囲んでください。`,
+      MatchingQuoteMissing: (key, keys) => key === keys[0]
+        ? `${keys[0]} の文字列を閉じる二重引用符が、次の ${keys[1]} より前にありません。`
+        : `${key} の文字列を閉じる二重引用符がありません。`,
+      MalformedTable: () => "strtbl で作られたものではないか、壊れています。",
+      QuoteInValue: () => "文字列に二重引用符 (\") があり、テキストファイルには書けません。",
+      CrLfInValue: () => "文字列に Windows の改行 (CR LF) があり、テキストファイルでは普通の改行になってしまいます。",
+      KeysInEachOther: () => "文字列が互いの項目名を含んでいて、どの順にも並べられません。",
+      FirstValueHoldsItsBound: (key, keys) => `${keys[0]} の文字列に ${keys[1]} という語があり、そこで終わってしまいます。`,
+      NotReproducible: () => "このテーブルに戻るテキストファイルを作れません。",
+    },
   };
 
   const language = /^ja\b/i.test(navigator.language || "") ? "ja" : "en";
@@ -96,48 +128,94 @@
   // A byte-order mark at the start of a value is part of it: shown and kept.
   const fromUtf8 = new TextDecoder("utf-8", {ignoreBOM: true});
   const shiftJis = new TextDecoder("shift_jis");
-  const downloads = [];
 
-  let strtbl = null;
-  // The table in hand: its name and, per key, its bytes and whether the text was edited.
-  let table = null;
+  // A value longer than this shows only its first SHOWN_BYTES; one up to
+  // WHOLE_EDIT_BYTES can still be edited as a whole, any can be replaced.
+  const LONG_VALUE_BYTES = 64 << 10;
+  const SHOWN_BYTES = 4 << 10;
+  const WHOLE_EDIT_BYTES = 16 << 20;
 
   // ---- The binding ------------------------------------------------------
 
+  let strtbl = null;   // the module
+  let session = 0;     // the binding's session: everything a task keeps
+  let keys = [];       // the key list, in table order
+  let kindNames = [];  // outcome names by number
+  const DONE = "Done";
+
   const heap = () => strtbl.HEAPU8;
   const pointer = (address) => address >>> 0;  // above 2 GiB the binding's pointers read as negative
+  const call = (name, ...args) => strtbl["_strtbl_web_" + name](session, ...args);
+  const kindOf = (number) => kindNames[number];
+
+  function cString(address) {
+    const at = pointer(address), bytes = heap();
+    let end = at;
+    while (bytes[end] !== 0) ++end;
+    return fromUtf8.decode(bytes.subarray(at, end));
+  }
+
+  async function startModule() {
+    strtbl = await Promise.resolve(createStrtblModule());
+    session = strtbl._strtbl_web_create();
+    if (session === 0) throw new RangeError("no memory");
+    keys = Array.from({length: strtbl._strtbl_web_key_count()}, (_, key) => cString(strtbl._strtbl_web_key_name(key)));
+    kindNames = Array.from({length: strtbl._strtbl_web_outcome_count()},
+                           (_, kind) => cString(strtbl._strtbl_web_outcome_name(kind)));
+  }
 
   function putBytes(bytes, extra) {
-    const at = pointer(strtbl._strtbl_web_buffer(bytes.length + (extra ? extra.length : 0)));
+    const at = pointer(call("buffer", bytes.length + (extra ? extra.length : 0)));
     if (at === 0) throw new RangeError("no memory");
     heap().set(bytes, at);
     if (extra) heap().set(extra, at + bytes.length);
   }
 
   function result() {
-    const at = pointer(strtbl._strtbl_web_result());
-    return heap().slice(at, at + strtbl._strtbl_web_result_size());
+    const at = pointer(call("result"));
+    return heap().slice(at, at + call("result_size"));
   }
 
-  // The programs' message in the result, without its final line feed:
-  // Shift_JIS around the argument, a name in UTF-8, each decoded as what it is.
-  const messageText = (bytes) => {
-    const start = strtbl._strtbl_web_message_argument_start();
-    const end = start + strtbl._strtbl_web_message_argument_size();
+  // A name handed over and a name answered, each in UTF-8.
+  function nameCall(name, fileName) {
+    const bytes = utf8.encode(fileName);
+    putBytes(bytes);
+    return call(name, bytes.length);
+  }
+  const tableNameOf = (name) => { nameCall("table_name", name); return fromUtf8.decode(result()); };
+  const sourceNameOf = (name) => { nameCall("source_name", name); return fromUtf8.decode(result()); };
+
+  // The last task's message, without its final line feed: Shift_JIS around
+  // the argument, a name in UTF-8, each decoded as what it is.
+  function messageText() {
+    call("message");
+    const bytes = result();
+    const start = call("message_argument_start");
+    const end = start + call("message_argument_size");
     return (shiftJis.decode(bytes.subarray(0, start)) + fromUtf8.decode(bytes.subarray(start, end)) +
             shiftJis.decode(bytes.subarray(end))).replace(/\n$/, "");
-  };
+  }
+
+  function meaningOf(kind) {
+    const meaning = MEANINGS[language][kindOf(kind)];
+    return meaning ? meaning(keys[call("fault_key")], keys) : "";
+  }
 
   // ---- Showing results --------------------------------------------------
 
-  function offer(link, row, bytes, name, type) {
+  const downloads = [];
+  // One click, one file: the bytes go to the browser's downloads at once.
+  function download(blob, name) {
     while (downloads.length > 4) URL.revokeObjectURL(downloads.shift());
-    const url = URL.createObjectURL(new Blob([bytes], {type}));
+    const url = URL.createObjectURL(blob);
     downloads.push(url);
+    const link = document.createElement("a");
     link.href = url;
     link.download = name;
-    link.textContent = say.download(name);
-    row.hidden = false;
+    link.hidden = true;
+    document.body.append(link);
+    link.click();
+    link.remove();
   }
 
   function setStatus(text, bad) {
@@ -153,12 +231,21 @@
     $("failure").hidden = false;
   }
 
+  function showNote(text) {
+    $("note").textContent = text;
+    $("note").hidden = false;
+  }
+
+  function editStatus(text, bad) {
+    $("edit-status").textContent = text;
+    $("edit-status").classList.toggle("bad", !!bad);
+  }
+
   function reset() {
     $("failure").hidden = true;
-    $("download-row").hidden = true;
+    $("note").hidden = true;
     $("table").hidden = true;
-    $("edit-download-row").hidden = true;
-    $("edit-status").textContent = "";
+    editStatus("");
     table = null;
   }
 
@@ -229,6 +316,18 @@
     return text;
   }
 
+  // The first bytes of a long value, ended before a character the cut may have split.
+  function wholeCharacters(bytes, encoding) {
+    const length = lengthFor(encoding);
+    let i = 0;
+    while (i < bytes.length) {
+      const n = length(bytes, i);
+      if (n === 0 && bytes.length - i < 4) break;
+      i += Math.max(n, 1);
+    }
+    return bytes.subarray(0, i);
+  }
+
   // The Encoding Standard's Shift_JIS encoder, beside the forms its decoder
   // gives: U+00A5 and U+203E are single bytes, U+2212 is U+FF0D's form.
   const encoderForms = new Map([["\u00a5", [0x5c]], ["\u203e", [0x7e]], ["\u2212", [0x81, 0x7c]]]);
@@ -295,8 +394,14 @@
 
   // ---- The table view ---------------------------------------------------
 
-  function guessEncoding(values) {
-    return values.every((bytes) => {
+  // The table in hand: its name and, per key, its size, the bytes shown
+  // (all of them, or a long value's first ones), and whether its text was
+  // edited. Values that are not edited stay in the binding as they are.
+  let table = null;
+
+  function guessEncoding(entries) {
+    return entries.every((entry) => {
+      const bytes = entry.whole ? entry.bytes : wholeCharacters(entry.bytes, "utf-8");
       for (let i = 0; i < bytes.length;) {
         const n = utf8Length(bytes, i);
         if (n === 0) return false;
@@ -306,119 +411,177 @@
     }) ? "utf-8" : "shift_jis";
   }
 
-  function showTable(name, values) {
-    table = {name, encoding: guessEncoding(values), entries: values.map((bytes) => ({bytes, edited: false}))};
+  // A value's bytes from the binding: all of them, or a long one's first ones.
+  function fetchValue(key, whole) {
+    const size = call("value_size", key);
+    if (call("value", key, whole || size <= LONG_VALUE_BYTES ? size : SHOWN_BYTES) !== 1) {
+      throw new RangeError("no memory");
+    }
+    return {size, bytes: result(), whole: whole || size <= LONG_VALUE_BYTES, edited: false};
+  }
+
+  function showTable(name) {
+    table = {name, entries: keys.map((key, index) => fetchValue(index, false))};
+    table.encoding = guessEncoding(table.entries);
     $("table-title").textContent = say.tableOf(name);
+    $("save-table").textContent = say.saveTable(name);
+    $("save-source").textContent = say.saveSource(sourceNameOf(name));
     for (const radio of document.querySelectorAll("input[name=encoding]")) radio.checked = radio.value === table.encoding;
     const list = $("values");
     list.textContent = "";
-    KEYS.forEach((key, index) => {
-      const row = document.createElement("div");
-      row.className = "value";
-      const label = document.createElement("label");
-      label.htmlFor = "value-" + index;
-      label.textContent = key;
-      const area = document.createElement("textarea");
-      area.id = "value-" + index;
-      area.rows = 1;
-      area.spellcheck = false;
-      const size = document.createElement("span");
-      size.className = "size";
-      size.id = "size-" + index;
-      area.setAttribute("aria-describedby", size.id);
-      area.addEventListener("input", () => {
-        table.entries[index].edited = true;
-        try {
-          const written = [];
-          const count = bytesOf(area.value, table.encoding, written).length;
-          size.textContent = say.bytes(count) + (written.length > 0 ? ` (${say.windowsForms(written)})` : "");
-        } catch (problem) {
-          size.textContent = say.notEncodable(key, problem.character, table.encoding);
-        }
-      });
-      row.append(label, area, size);
-      list.append(row);
-    });
+    keys.forEach((key, index) => list.append(valueRow(key, index)));
     fillValues();
     $("table").hidden = false;
   }
 
-  function fillValues() {
-    table.entries.forEach((entry, index) => {
-      const area = $("value-" + index);
-      area.value = textOf(entry.bytes, table.encoding);
-      area.rows = Math.min(8, area.value.split("\n").length);
-      $("size-" + index).textContent = say.bytes(entry.bytes.length);
+  function valueRow(key, index) {
+    const row = document.createElement("div");
+    row.className = "value";
+    const label = document.createElement("label");
+    label.htmlFor = "value-" + index;
+    label.textContent = key;
+    const area = document.createElement("textarea");
+    area.id = "value-" + index;
+    area.rows = 1;
+    area.spellcheck = false;
+    const size = document.createElement("span");
+    size.className = "size";
+    size.id = "size-" + index;
+    area.setAttribute("aria-describedby", size.id);
+    area.addEventListener("input", () => {
+      table.entries[index].edited = true;
+      try {
+        const written = [];
+        const count = bytesOf(area.value, table.encoding, written).length;
+        size.textContent = say.bytes(count) + (written.length > 0 ? ` (${say.windowsForms(written)})` : "");
+      } catch (problem) {
+        size.textContent = say.notEncodable(key, problem.character, table.encoding);
+      }
     });
+    // A long value: edited as a whole on request, or replaced by a file's bytes.
+    const tools = document.createElement("span");
+    tools.className = "tools";
+    tools.id = "tools-" + index;
+    const whole = document.createElement("button");
+    whole.type = "button";
+    whole.id = "edit-whole-" + index;
+    whole.textContent = say.editWhole;
+    whole.addEventListener("click", () => {
+      try {
+        table.entries[index] = fetchValue(index, true);
+        fillValue(index);
+      } catch (error) {
+        editStatus(say.noMemory, true);
+      }
+    });
+    const replaceLabel = document.createElement("label");
+    replaceLabel.className = "replace";
+    replaceLabel.textContent = say.replace(key);
+    const replace = document.createElement("input");
+    replace.type = "file";
+    replace.id = "replace-" + index;
+    replaceLabel.append(replace);
+    replace.addEventListener("change", () => {
+      if (replace.files.length > 0) replaceValue(index, replace.files[0]);
+      replace.value = "";
+    });
+    tools.append(whole, replaceLabel);
+    row.append(label, area, size, tools);
+    return row;
   }
 
-  // Each value's bytes: as they were unless its text was edited.
-  function currentValues() {
-    return table.entries.map((entry, index) => {
-      if (!entry.edited) return entry.bytes;
+  function fillValue(index) {
+    const entry = table.entries[index];
+    const area = $("value-" + index);
+    const shown = entry.whole ? entry.bytes : wholeCharacters(entry.bytes, table.encoding);
+    area.value = textOf(shown, table.encoding) + (entry.whole ? "" : "…");
+    area.readOnly = !entry.whole;
+    area.rows = Math.min(8, area.value.split("\n").length);
+    $("size-" + index).textContent = entry.whole ? say.bytes(entry.size) : say.longValue(entry.size, shown.length);
+    $("tools-" + index).hidden = entry.whole && entry.size <= LONG_VALUE_BYTES;
+    $("edit-whole-" + index).hidden = entry.whole || entry.size > WHOLE_EDIT_BYTES;
+  }
+
+  function fillValues() {
+    table.entries.forEach((entry, index) => fillValue(index));
+  }
+
+  // A file's bytes become the value, handed over a slice at a time.
+  function replaceValue(index, file) {
+    busy = busy.then(async () => {
       try {
-        return bytesOf($("value-" + index).value, table.encoding);
-      } catch (problem) {
-        throw {message: say.notEncodable(KEYS[index], problem.character, table.encoding)};
+        let first = true, ok = true;
+        const hand = (bytes) => {
+          putBytes(bytes);
+          ok = call("set_value", index, bytes.length, first ? 0 : 1) === 1;
+          first = false;
+          return ok;
+        };
+        if (file.size === 0) hand(new Uint8Array(0));
+        else await chunks(file, file.size, hand);
+        if (!ok) throw new RangeError("no memory");
+        table.entries[index] = fetchValue(index, false);
+        fillValue(index);
+        editStatus(say.replaced(file.name, file.size));
+      } catch (error) {
+        editStatus(say.noMemory, true);
       }
     });
   }
 
-  function handOver(values) {
-    values.forEach((bytes, key) => {
-      putBytes(bytes);
-      strtbl._strtbl_web_set_value(key, bytes.length);
-    });
-  }
-
-  const tableNameOf = (name) => {
-    putBytes(utf8.encode(name));
-    strtbl._strtbl_web_table_name(utf8.encode(name).length);
-    return fromUtf8.decode(result());
-  };
-
-  function editStatus(text, bad) {
-    $("edit-status").textContent = text;
-    $("edit-status").classList.toggle("bad", !!bad);
-  }
-
-  // The values as edited, handed to the binding; false (and said why) when one cannot be.
+  // Edited texts, as their bytes, handed to the binding; false (and said why) when one cannot be.
   function handOverEdits() {
     try {
-      handOver(currentValues());
+      table.entries.forEach((entry, index) => {
+        if (!entry.edited) return;
+        let bytes;
+        try {
+          bytes = bytesOf($("value-" + index).value, table.encoding);
+        } catch (problem) {
+          throw {message: say.notEncodable(keys[index], problem.character, table.encoding)};
+        }
+        putBytes(bytes);
+        if (call("set_value", index, bytes.length, 0) !== 1) throw new RangeError("no memory");
+        table.entries[index] = {size: bytes.length, bytes, whole: true, edited: false};
+      });
       return true;
     } catch (problem) {
-      editStatus(problem.message || say.noMemory, true);
+      editStatus(problem.message && !(problem instanceof Error) ? problem.message : say.noMemory, true);
       return false;
     }
   }
 
   function saveTable() {
     if (!handOverEdits()) return;
-    if (strtbl._strtbl_web_make_table() !== DONE) {
-      editStatus(messageText(result()), true);
+    const kind = call("make_table");
+    if (kindOf(kind) !== DONE) {
+      editStatus(`${messageText()} — ${meaningOf(kind)}`, true);
       return;
     }
-    const bytes = result();
-    const name = tableNameOf(table.name);
-    editStatus(say.tableReady(name, bytes.length));
-    offer($("edit-download"), $("edit-download-row"), bytes, name, "application/octet-stream");
+    // The table as the binding's parts: each distinct piece copied once, as a
+    // Blob that every record holding it shares.
+    const pieces = new Map(), parts = [];
+    for (let index = 0, count = call("table_part_count"); index < count; ++index) {
+      const at = pointer(call("table_part", index)), size = call("table_part_size", index);
+      const id = at + ":" + size;
+      if (!pieces.has(id)) pieces.set(id, new Blob([heap().slice(at, at + size)]));
+      parts.push(pieces.get(id));
+    }
+    download(new Blob(parts, {type: "application/octet-stream"}), table.name);
+    editStatus(say.tableReady(table.name));
   }
 
   function saveSource() {
     if (!handOverEdits()) return;
-    const name = utf8.encode(table.name);
-    putBytes(name);
-    const outcome = strtbl._strtbl_web_make_source(name.length);
-    if (outcome !== DONE) {
-      $("edit-download-row").hidden = true;
-      editStatus(`${say.refused} ${messageText(result())} — ${MEANINGS[outcome]()}`, true);
+    const kind = nameCall("make_source", table.name);
+    if (kindOf(kind) !== DONE) {
+      editStatus(`${say.refused} ${messageText()} — ${meaningOf(kind)}`, true);
       return;
     }
-    const bytes = result();
-    const sourceName = table.name.replace(/\.[^.]*$/, "") + ".txt";
-    editStatus(say.sourceReady(sourceName, bytes.length));
-    offer($("edit-download"), $("edit-download-row"), bytes, sourceName, "text/plain");
+    const source = new Blob([result()], {type: "text/plain"});
+    const name = sourceNameOf(table.name);
+    download(source, name);
+    editStatus(say.sourceReady(name));
   }
 
   // ---- Reading files ----------------------------------------------------
@@ -474,83 +637,89 @@
     return {buffer, bytes: new Uint8Array(buffer, 0, filled)};
   }
 
-  // True when the file is eight records that fill it exactly: read from the
-  // lengths alone, without reading the values.
+  // True when the file is a table, told from its length fields alone.
   async function isTable(file) {
-    let offset = 0;
-    for (let record = 0; record < KEYS.length; ++record) {
-      if (offset + 4 > file.size) return false;
-      const length = new DataView(await file.slice(offset, offset + 4).arrayBuffer()).getUint32(0);
-      offset += 4 + length;
+    call("outline_begin");
+    for (let at; (at = call("outline_next", file.size)) >= 0;) {
+      putBytes(new Uint8Array(await file.slice(at, at + 4).arrayBuffer()));
+      call("outline_take");
     }
-    return offset === file.size;
+    return call("outline_is_table", file.size) === 1;
   }
 
-  async function inspect(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
+  // A table's bytes fed to the binding; a file meant as a table that is
+  // none is refused without being read.
+  async function inspect(file, read) {
     const name = utf8.encode(file.name);
-    putBytes(bytes, name);
-    const outcome = strtbl._strtbl_web_inspect(bytes.length, name.length);
-    if (outcome !== DONE) {
-      showFailure(say.notTable, messageText(result()), MEANINGS[outcome]());
+    putBytes(name);
+    call("inspect_begin", name.length);
+    let fed = 1;
+    if (read) {
+      await chunks(file, file.size, (bytes) => {
+        putBytes(bytes);
+        fed = call("inspect_feed", bytes.length);
+        return fed === 1;
+      });
+    }
+    const kind = fed < 0 ? call("outcome") : call("inspect_finish");
+    if (kindOf(kind) !== DONE) {
+      showFailure(kindOf(kind) === "MalformedTable" ? say.notTable : say.failed, messageText(), meaningOf(kind));
       return;
     }
-    const values = KEYS.map((key, index) => {
-      strtbl._strtbl_web_value(index);
-      return result();
-    });
     setStatus(say.inspected(file.name));
-    showTable(file.name, values);
-  }
-
-  // Line and column, both from 1, of the byte at `offset`.
-  async function lineAndColumn(file, offset) {
-    let line = 1, lineStart = 0, base = 0;
-    await chunks(file, offset, (bytes) => {
-      for (let i = bytes.indexOf(10); i >= 0; i = bytes.indexOf(10, i + 1)) {
-        ++line;
-        lineStart = base + i + 1;
-      }
-      base += bytes.length;
-    });
-    return [line, offset - lineStart + 1];
+    showTable(file.name);
   }
 
   async function convert(file) {
     const name = utf8.encode(file.name);
     putBytes(name);
-    let outcome = strtbl._strtbl_web_convert_begin(file.size, name.length);
-    if (outcome === DONE) {
-      let ranOut = false;
+    let kind = call("convert_begin", file.size, name.length);
+    if (kindOf(kind) === DONE) {
+      let fed = 0;
       await chunks(file, file.size, (bytes) => {
         putBytes(bytes);
-        const fed = strtbl._strtbl_web_convert_feed(bytes.length);
-        ranOut = fed < 0;
+        fed = call("convert_feed", bytes.length);
         return fed === 0;
       });
-      outcome = ranOut ? 5 : strtbl._strtbl_web_convert_finish();
-      if (ranOut) {
-        showFailure(say.failed, say.noMemory, MEANINGS[5]());
-        return;
-      }
+      kind = fed < 0 ? call("outcome") : call("convert_finish");
     }
-    if (outcome === DONE) {
-      const bytes = result();
+    if (kindOf(kind) === DONE) {
       const tableName = tableNameOf(file.name);
-      setStatus(say.converted(tableName, bytes.length));
-      offer($("download"), $("download-row"), bytes, tableName, "application/octet-stream");
-      showTable(tableName, KEYS.map((key, index) => {
-        strtbl._strtbl_web_value(index);
-        return result();
-      }));
+      setStatus(say.converted(tableName));
+      showTable(tableName);
+      if (table.encoding === "utf-8" && table.entries.some((entry) => entry.bytes.some((b) => b >= 0x80))) {
+        showNote(say.utf8Note);
+      }
       return;
     }
-    const message = messageText(result());
-    const key = KEYS[strtbl._strtbl_web_fault_key()];
     let where = "";
-    const offset = strtbl._strtbl_web_fault_offset();
-    if (offset >= 0) where = say.where(...await lineAndColumn(file, offset));
-    showFailure(say.failed, message, MEANINGS[outcome](key), where);
+    const offset = call("fault_offset");
+    if (offset >= 0) {
+      call("place_begin");
+      await chunks(file, offset, (bytes) => {
+        putBytes(bytes);
+        return call("place_feed", bytes.length) === 1;
+      });
+      where = say.where(call("place_line"), call("place_column"));
+    }
+    showFailure(say.failed, messageText(), meaningOf(kind), where);
+  }
+
+  // After a failure the page itself did not foresee, the module starts again:
+  // whatever state it was left in, the next file finds it fresh.
+  async function recover(error) {
+    const memory = error instanceof RangeError || /memory/i.test(String(error && error.message));
+    showFailure(say.failed, "", memory ? say.noMemory : say.pageError);
+    $("table").hidden = true;
+    table = null;
+    try {
+      if (strtbl && session) call("free");
+    } catch (ignored) {
+      // a module that aborted cannot free; it is dropped whole
+    }
+    strtbl = null;
+    session = 0;
+    await startModule();
   }
 
   let busy = Promise.resolve();
@@ -563,17 +732,18 @@
       setStatus(say.reading(file.name));
       try {
         if (await isTable(file)) {
-          await inspect(file);
-        } else if (/\.dat$/i.test(file.name)) {
-          const name = utf8.encode(file.name);
-          putBytes(new Uint8Array(0), name);
-          strtbl._strtbl_web_inspect(0, name.length);
-          showFailure(say.notTable, messageText(result()), MEANINGS[MALFORMED]());
+          await inspect(file, true);
+        } else if (nameCall("names_a_table", file.name) === 1) {
+          await inspect(file, false);
         } else {
           await convert(file);
         }
       } catch (error) {
-        showFailure(say.failed, say.noMemory, String(error && error.message || error));
+        try {
+          await recover(error);
+        } catch (again) {
+          showFailure(say.failed, "", say.pageError);
+        }
       }
       document.body.dataset.took = String(performance.now() - started);
       document.body.dataset.state = "done";
@@ -589,10 +759,7 @@
     radio.addEventListener("change", () => {
       if (!table || !radio.checked) return;
       // Edited texts keep their bytes under the encoding they were typed in.
-      try {
-        table.entries = currentValues().map((bytes) => ({bytes, edited: false}));
-      } catch (problem) {
-        editStatus(problem.message, true);
+      if (!handOverEdits()) {
         for (const other of document.querySelectorAll("input[name=encoding]")) other.checked = other.value === table.encoding;
         return;
       }
@@ -614,10 +781,8 @@
   });
 
   setStatus(say.loading);
-  // Compiled synchronously (no fetch), the module may come back at once rather than as a promise.
-  Promise.resolve(createStrtblModule()).then((module) => {
-    strtbl = module;
+  startModule().then(() => {
     setStatus(say.ready);
     document.body.dataset.ready = String(performance.now());
-  });
+  }, () => setStatus(say.pageError, true));
 })();

@@ -9,7 +9,7 @@ std::string_view NameOf(OutcomeKind kind) {
     static constexpr std::array<std::string_view, kOutcomeKindCount> kNames = {
         "Done",           "NotOpened",   "NotRead",         "NotWritten",         "KeyMissing",
         "NoQuoteAfterKey", "MatchingQuoteMissing", "MalformedTable", "QuoteInValue", "CrLfInValue",
-        "KeysInEachOther", "Message2InMessage1",   "NotReproducible"};
+        "KeysInEachOther", "FirstValueHoldsItsBound",   "NotReproducible"};
     return kNames[static_cast<std::size_t>(kind)];
 }
 
@@ -33,7 +33,7 @@ Outcome OutcomeOf(LayoutResult layout) {
         case LayoutResult::QuoteInValue: outcome.kind = OutcomeKind::QuoteInValue; break;
         case LayoutResult::CrLfInValue: outcome.kind = OutcomeKind::CrLfInValue; break;
         case LayoutResult::KeysInEachOther: outcome.kind = OutcomeKind::KeysInEachOther; break;
-        case LayoutResult::Message2InMessage1: outcome.kind = OutcomeKind::Message2InMessage1; break;
+        case LayoutResult::Message2InMessage1: outcome.kind = OutcomeKind::FirstValueHoldsItsBound; break;
         case LayoutResult::NotReproduced: outcome.kind = OutcomeKind::NotReproducible; break;
     }
     return outcome;

@@ -100,7 +100,7 @@ std::string_view TextOf(const Outcome& outcome) {
         case OutcomeKind::QuoteInValue: return kQuoteInValueMessage;
         case OutcomeKind::CrLfInValue: return kCrLfInValueMessage;
         case OutcomeKind::KeysInEachOther: return kKeysInEachOtherMessage;
-        case OutcomeKind::Message2InMessage1: return kMessage2InMessage1Message;
+        case OutcomeKind::FirstValueHoldsItsBound: return kMessage2InMessage1Message;
         case OutcomeKind::NotReproducible: return kNotReproducibleMessage;
     }
     return {};

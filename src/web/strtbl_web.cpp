@@ -1,263 +1,405 @@
-// The browser page's binding: the programs' scanner, writer, table parser, layout and texts, called from script.
+// The browser page's binding: a thin adapter from script calls to the outcome floor and the texts.
 //
-// One page, one task at a time: the state below is the task's. The script
-// hands bytes over through one buffer (`strtbl_web_buffer`) and reads each
-// answer from the result (`strtbl_web_result`, `strtbl_web_result_size`):
-// a table, a source text, a value, or a message's Shift_JIS bytes.
+// Everything a task of the page keeps lives in one `Session`, which the
+// script creates and frees. The script hands bytes over through the
+// session's buffer and reads each answer from its result: a table's parts, a
+// source text, the first bytes of a value, a name, or a message's bytes.
+// Rules stay here and below: the key list, the outcomes' names, the framing
+// of a table and the names of files are all asked for, never copied.
+//
+// Running out of memory is an exception like any other here (the module is
+// built with exceptions): each entry point catches it and reports the
+// outcome NotRead or NotWritten, so that the page stays usable.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <memory>
-#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "dump/source_layout.h"
-#include "input/read_in_chunks.h"
+#include "dump/table_framing.h"
+#include "outcome/conversion.h"
+#include "outcome/dump.h"
+#include "outcome/outcome.h"
 #include "output/output_path.h"
 #include "output/string_table.h"
 #include "platform/path_rules.h"
-#include "platform/platform.h"
-#include "run/conversion.h"
-#include "scan/entries.h"
-#include "scan/key_finder.h"
+#include "scan/entry_keys.h"
 #include "texts/messages.h"
 
 namespace strtbl::web {
 namespace {
 
-// What a task ended with, for the page's own words beside the program's text.
-enum Outcome : int {
-    kDone = 0,
-    kKeyMissing = 1,
-    kNoQuoteAfterKey = 2,
-    kMatchingQuoteMissing = 3,
-    kNotRead = 4,      // a source over the size strtbl reads
-    kNotWritten = 5,   // no memory for the table
-    kMalformedTable = 10,
-    kQuoteInValue = 11,
-    kCrLfInValue = 12,
-    kKeysInEachOther = 13,
-    kMessage2InMessage1 = 14,
-    kNotReproducible = 15,
+// The values the page holds: those of the last conversion, held as the
+// scanner captured them (a value several keys share is held once), or a
+// table's, or an edit's, each in a string of its own.
+class HeldValues {
+public:
+    void TakeScanned(ScannedValues&& scanned) {
+        scanned_ = std::move(scanned);
+        own_ = {};
+        isOwn_ = {};
+    }
+    void TakeOwn(EntryValues&& values) {
+        scanned_ = {};
+        own_ = std::move(values);
+        isOwn_.fill(true);
+    }
+    void Set(std::size_t key, std::string&& value) {
+        own_[key] = std::move(value);
+        isOwn_[key] = true;
+    }
+    void Append(std::size_t key, std::string_view bytes) { own_[key] += bytes; }
+
+    std::uint64_t Size(std::size_t key) const { return isOwn_[key] ? own_[key].size() : scanned_[key].Size(); }
+    std::vector<std::string_view> PiecesOf(std::size_t key) const {
+        return isOwn_[key] ? std::vector<std::string_view>{own_[key]} : scanned_[key].Pieces();
+    }
+    RecordPieces Pieces() const {
+        RecordPieces pieces;
+        for (std::size_t key = 0; key < kEntryCount; ++key) pieces[key] = PiecesOf(key);
+        return pieces;
+    }
+    // The first `count` bytes of a value, joined.
+    void Head(std::size_t key, std::size_t count, std::string& out) const {
+        out.clear();
+        const std::vector<std::string_view> pieces = PiecesOf(key);
+        for (const std::string_view piece : pieces) {
+            if (out.size() >= count) break;
+            out.append(piece.substr(0, count - out.size()));
+        }
+    }
+    EntryValues Flat() const {
+        EntryValues flat;
+        for (std::size_t key = 0; key < kEntryCount; ++key) Head(key, static_cast<std::size_t>(-1), flat[key]);
+        return flat;
+    }
+
+private:
+    ScannedValues scanned_;
+    EntryValues own_;
+    std::array<bool, kEntryCount> isOwn_{};
 };
 
-std::string buffer;
-std::string result;
-std::unique_ptr<EntryScanner> scanner;
-std::int64_t fed = 0;
-ScanOutcome fault;
-EntryValues values;
+struct Session {
+    std::string buffer;
+    std::string taskName;  // the file the task is about, as its messages name it
+    std::string result;
+    RenderedMessage message;
+    Outcome outcome;
+    std::optional<Conversion> conversion;
+    std::optional<PlaceCounter> place;
+    TableOutline outline;
+    std::optional<TableFraming> framing;
+    HeldValues values;
+    RecordLengths lengths{};
+    std::vector<std::string_view> parts;
 
-// Where the argument stands in the message of the result: the page decodes
-// it, a UTF-8 name, apart from the Shift_JIS text around it.
-std::size_t messageArgumentStart = 0;
-std::size_t messageArgumentSize = 0;
-
-// The message as the program prints it: the fixed text, the argument where
-// its placeholder stands.
-void SetMessage(std::string_view text, std::string_view argument) {
-    const MessageParts parts = PartsOf(Message{text, std::string(argument)});
-    result.assign(parts.before);
-    messageArgumentStart = result.size();
-    messageArgumentSize = parts.argument.size();
-    result.append(parts.argument);
-    result.append(parts.after);
-}
-
-// The table writer with memory for a disk: the same records, byte for byte,
-// that the program puts in its file.
-platform::OutputFileSystem MemoryOutput(std::string& table) {
-    return {&table,
-            [](void*) { return std::string("page"); },
-            [](void*, const std::string&) { return platform::OutputTarget::Replaceable; },
-            [](void*, const std::string&, platform::PendingFile&) { return false; },
-            [](void*, const std::string&, platform::PendingFile& file) {
-                file.descriptor = 0;
-                return platform::CreateResult::Created;
-            },
-            [](void*, const std::string&, platform::PendingFile&) {},
-            [](void* context, platform::PendingFile&, const char* bytes, std::size_t count) {
-                static_cast<std::string*>(context)->append(bytes, count);
-                return true;
-            },
-            [](void*, platform::PendingFile& file) {
-                file.descriptor = -1;
-                return true;
-            },
-            [](void*, const std::string&) { return true; },
-            [](void*, const platform::PendingFile&, const std::string&) { return platform::ReplaceResult::Replaced; },
-            [](void* context, platform::PendingFile&) { static_cast<std::string*>(context)->clear(); },
-            [](void*, const std::string&) {},
-            [](void*) {}};
-}
-
-int WriteTable(const RecordPieces& records) {
-    std::string table;
-    if (WriteStringTable("page.DAT", records, MemoryOutput(table)) != WriteResult::Written) {
-        SetMessage(kNotWrittenMessage, "");
-        return kNotWritten;
+    std::string_view Bytes(std::size_t count) const { return std::string_view(buffer.data(), count); }
+    // Ends a task with `outcome`, its message rendered for the page to show.
+    int End(Outcome ended) {
+        outcome = std::move(ended);
+        message = Render(outcome);
+        return static_cast<int>(outcome.kind);
     }
-    result.swap(table);
-    return kDone;
-}
-
-int OutcomeOf(ScanFault scanFault) {
-    switch (scanFault) {
-        case ScanFault::None: return kDone;
-        case ScanFault::KeyMissing: return kKeyMissing;
-        case ScanFault::NoQuoteAfterKey: return kNoQuoteAfterKey;
-        case ScanFault::MatchingQuoteMissing: return kMatchingQuoteMissing;
+    // A feed's answer: 1 or 0 as `feed` says, or -1 when memory ran out (the
+    // task's outcome is then NotRead).
+    template <typename Feed>
+    int Feeding(const Feed& feed) {
+        try {
+            return feed() ? 1 : 0;
+        } catch (const std::exception&) {
+            OutOfMemory(OutcomeKind::NotRead);
+            return -1;
+        }
     }
-    return kMatchingQuoteMissing;
-}
-
-std::string_view Bytes(std::size_t count) { return std::string_view(buffer.data(), count); }
+    int OutOfMemory(OutcomeKind kind) {
+        conversion.reset();
+        framing.reset();
+        place.reset();
+        parts.clear();
+        try {
+            return End(Outcome{kind, taskName});
+        } catch (const std::exception&) {
+            return static_cast<int>(kind);  // not even the message's few bytes: the page says it in its own words
+        }
+    }
+};
 
 }  // namespace
 }  // namespace strtbl::web
 
-using namespace strtbl;
-using namespace strtbl::web;
+using strtbl::Outcome;
+using strtbl::OutcomeKind;
+using strtbl::web::Session;
 
 extern "C" {
 
-// Room for `capacity` bytes from the script; null without the memory.
-EMSCRIPTEN_KEEPALIVE char* strtbl_web_buffer(std::size_t capacity) {
+// ---- The session and its buffers ------------------------------------------
+
+EMSCRIPTEN_KEEPALIVE Session* strtbl_web_create() {
     try {
-        if (buffer.size() < capacity) buffer.resize(capacity);
-        return buffer.data();
-    } catch (const std::bad_alloc&) {
+        return new Session();
+    } catch (const std::exception&) {
         return nullptr;
     }
 }
 
-EMSCRIPTEN_KEEPALIVE const char* strtbl_web_result() { return result.data(); }
-EMSCRIPTEN_KEEPALIVE std::size_t strtbl_web_result_size() { return result.size(); }
+EMSCRIPTEN_KEEPALIVE void strtbl_web_free(Session* session) { delete session; }
 
-// The argument's place in the last message: its first byte and its size.
-EMSCRIPTEN_KEEPALIVE std::size_t strtbl_web_message_argument_start() { return messageArgumentStart; }
-EMSCRIPTEN_KEEPALIVE std::size_t strtbl_web_message_argument_size() { return messageArgumentSize; }
+// Room for `capacity` bytes from the script; null without the memory.
+EMSCRIPTEN_KEEPALIVE char* strtbl_web_buffer(Session* session, std::size_t capacity) {
+    try {
+        if (session->buffer.size() < capacity) session->buffer.resize(capacity);
+        return session->buffer.data();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE const char* strtbl_web_result(Session* session) { return session->result.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t strtbl_web_result_size(Session* session) { return session->result.size(); }
+
+// ---- What the script asks instead of copying ------------------------------
+
+EMSCRIPTEN_KEEPALIVE int strtbl_web_key_count() { return static_cast<int>(strtbl::kEntryCount); }
+// A key's name, in table order: NUL-terminated ASCII.
+EMSCRIPTEN_KEEPALIVE const char* strtbl_web_key_name(int key) {
+    return strtbl::EntryKeys[static_cast<std::size_t>(key)].data();
+}
+
+EMSCRIPTEN_KEEPALIVE int strtbl_web_outcome_count() { return static_cast<int>(strtbl::kOutcomeKindCount); }
+// An outcome's name, as the binding's calls return its number: NUL-terminated ASCII.
+EMSCRIPTEN_KEEPALIVE const char* strtbl_web_outcome_name(int kind) {
+    return strtbl::NameOf(static_cast<OutcomeKind>(kind)).data();
+}
 
 // The name of the table for a source named by the buffer's `count` bytes
-// (UTF-8, no folder): the same stem, ".DAT".
-EMSCRIPTEN_KEEPALIVE void strtbl_web_table_name(std::size_t count) {
-    result = MakeOutputPath(std::string(Bytes(count)), PosixPathRules());
+// (UTF-8, no folder), as the result.
+EMSCRIPTEN_KEEPALIVE void strtbl_web_table_name(Session* session, std::size_t count) {
+    session->result = strtbl::MakeOutputPath(session->Bytes(count), strtbl::PosixPathRules());
 }
 
-// A conversion: begin with the source's size, feed its chunks, finish.
-// kNotRead (and the message, naming the buffer's `nameBytes`) for a source
-// larger than strtbl reads.
-EMSCRIPTEN_KEEPALIVE int strtbl_web_convert_begin(double sourceBytes, std::size_t nameBytes) {
-    scanner.reset();
-    fed = 0;
-    fault = {};
-    if (sourceBytes > static_cast<double>(kMaxSourceBytes)) {
-        SetMessage(kNotReadMessage, Bytes(nameBytes));
-        return kNotRead;
-    }
-    try {
-        scanner = std::make_unique<EntryScanner>();
-    } catch (const std::bad_alloc&) {
-        SetMessage(kNotReadMessage, Bytes(nameBytes));
-        return kNotRead;
-    }
-    return kDone;
+// The name of the source text for a table named so, as the result.
+EMSCRIPTEN_KEEPALIVE void strtbl_web_source_name(Session* session, std::size_t count) {
+    session->result = strtbl::SourceNameFor(session->Bytes(count));
 }
 
-// 1 once the outcome is settled (the rest of the source cannot change it),
-// 0 to go on, -1 when memory ran out.
-EMSCRIPTEN_KEEPALIVE int strtbl_web_convert_feed(std::size_t count) {
-    try {
-        scanner->Feed(Bytes(count));
-        fed += static_cast<std::int64_t>(count);
-        return scanner->Settled() ? 1 : 0;
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
+// 1 when a file named so is meant to be a table.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_names_a_table(Session* session, std::size_t count) {
+    return strtbl::NamesATable(session->Bytes(count)) ? 1 : 0;
 }
 
-// The table as the result, or the scan's message; the outcome.
-EMSCRIPTEN_KEEPALIVE int strtbl_web_convert_finish() {
+// The last task's message: its bytes as the result, and where its argument
+// (a name in UTF-8, inside Shift_JIS text) lies in them.
+EMSCRIPTEN_KEEPALIVE void strtbl_web_message(Session* session) { session->result = session->message.bytes; }
+// The last task's outcome, as its call returned it.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_outcome(Session* session) { return static_cast<int>(session->outcome.kind); }
+EMSCRIPTEN_KEEPALIVE std::size_t strtbl_web_message_argument_start(Session* session) {
+    return session->message.argumentStart;
+}
+EMSCRIPTEN_KEEPALIVE std::size_t strtbl_web_message_argument_size(Session* session) {
+    return session->message.argumentSize;
+}
+
+// ---- Telling a table from its length fields -------------------------------
+
+EMSCRIPTEN_KEEPALIVE void strtbl_web_outline_begin(Session* session) { session->outline = {}; }
+
+// Where the next length field of a file of `fileSize` bytes stands, or -1
+// once there is none to read: eight are read, or the next does not fit.
+EMSCRIPTEN_KEEPALIVE double strtbl_web_outline_next(Session* session, double fileSize) {
+    const strtbl::TableOutline& outline = session->outline;
+    if (outline.AllLengthsRead() || static_cast<double>(outline.NextField()) + 4 > fileSize) return -1;
+    return static_cast<double>(outline.NextField());
+}
+
+// Takes the buffer's first four bytes as the field at the place just given.
+EMSCRIPTEN_KEEPALIVE void strtbl_web_outline_take(Session* session) {
+    session->outline.TakeLength(reinterpret_cast<const unsigned char*>(session->buffer.data()));
+}
+
+// 1 when the eight records fill a file of `fileSize` bytes exactly.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_outline_is_table(Session* session, double fileSize) {
+    return session->outline.FillsExactly(static_cast<std::uint64_t>(fileSize)) ? 1 : 0;
+}
+
+// ---- Converting a source --------------------------------------------------
+
+// Begins with the source's size and its name (the buffer's `nameBytes`):
+// Done, or NotRead for a source larger than strtbl reads.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_convert_begin(Session* session, double sourceBytes, std::size_t nameBytes) {
     try {
-        ScannedValues scanned;
-        fault = scanner->Finish(scanned);
-        if (!fault.Succeeded()) {
-            scanner.reset();
-            SetMessage(ScanFaultMessage(fault), "");
-            return OutcomeOf(fault.fault);
+        session->conversion.reset();
+        session->place.reset();
+        session->values = {};
+        session->taskName.assign(session->Bytes(nameBytes));
+        session->conversion.emplace(static_cast<std::uint64_t>(sourceBytes));
+        // A source too large is settled before its first byte.
+        if (session->conversion->Feed({})) {
+            Outcome refused = session->conversion->Finish();
+            session->conversion.reset();
+            refused.path = session->taskName;
+            return session->End(std::move(refused));
         }
-        const RecordPieces records = PiecesOf(scanned);
-        // The values stay for the page to show and edit.
-        for (std::size_t key = 0; key < kEntryCount; ++key) values[key] = scanned[key].ToString();
-        scanner.reset();
-        return WriteTable(records);
-    } catch (const std::bad_alloc&) {
-        scanner.reset();
-        SetMessage(kNotWrittenMessage, "");
-        return kNotWritten;
+        return session->End(Outcome{});
+    } catch (const std::exception&) {
+        return session->OutOfMemory(OutcomeKind::NotRead);
     }
 }
 
-// The key of the last fault, for the page's words: an index in table order.
-EMSCRIPTEN_KEEPALIVE int strtbl_web_fault_key() { return static_cast<int>(fault.keyIndex); }
-
-// Where the last fault lies, as the scanner found it: a byte offset into
-// the source, or -1 when it has no place (a missing key).
-EMSCRIPTEN_KEEPALIVE double strtbl_web_fault_offset() {
-    return fault.offset == ScanOutcome::kNoOffset ? -1.0 : static_cast<double>(fault.offset);
+// Feeds the buffer's `count` bytes: 1 once the outcome is settled (the rest
+// of the source cannot change it), 0 to go on, -1 when memory ran out (the
+// outcome is then NotRead).
+EMSCRIPTEN_KEEPALIVE int strtbl_web_convert_feed(Session* session, std::size_t count) {
+    return session->Feeding([&] { return session->conversion->Feed(session->Bytes(count)); });
 }
 
-// A whole table in the buffer: its eight values kept, or kMalformedTable
-// with strtbl-dump's message naming `nameBytes` of the buffer after it.
-EMSCRIPTEN_KEEPALIVE int strtbl_web_inspect(std::size_t count, std::size_t nameBytes) {
-    const std::string_view table = Bytes(count);
-    EntryValues parsed;
-    if (!ParseStringTable(table, parsed)) {
-        SetMessage(kMalformedTableMessage, std::string_view(buffer.data() + count, nameBytes));
-        return kMalformedTable;
-    }
-    values = std::move(parsed);
-    return kDone;
-}
-
-// One value of the table in hand, as the result.
-EMSCRIPTEN_KEEPALIVE void strtbl_web_value(int key) { result = values[static_cast<std::size_t>(key)]; }
-
-// Replaces one value with the buffer's `count` bytes.
-EMSCRIPTEN_KEEPALIVE void strtbl_web_set_value(int key, std::size_t count) {
-    values[static_cast<std::size_t>(key)].assign(Bytes(count));
-}
-
-// The table of the values in hand, as the result.
-EMSCRIPTEN_KEEPALIVE int strtbl_web_make_table() { return WriteTable(PiecesOf(values)); }
-
-// The source text strtbl-dump prints for the values in hand, or its refusal
-// naming the buffer's `nameBytes`.
-EMSCRIPTEN_KEEPALIVE int strtbl_web_make_source(std::size_t nameBytes) {
-    const std::string name(Bytes(nameBytes));
-    std::string source;
-    LayoutResult made = LayoutResult::NotReproduced;
+// The conversion's outcome. On Done the values are the session's, for the
+// table's parts and for showing; otherwise the message says why.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_convert_finish(Session* session) {
     try {
-        made = MakeSourceForTable(values, source);
-    } catch (const std::bad_alloc&) {
+        Outcome outcome = session->conversion->Finish();
+        if (outcome.kind == OutcomeKind::NotRead) outcome.path = session->taskName;
+        if (outcome.Succeeded()) {
+            session->values.TakeScanned(session->conversion->TakeValues());
+        }
+        session->conversion.reset();
+        return session->End(std::move(outcome));
+    } catch (const std::exception&) {
+        return session->OutOfMemory(OutcomeKind::NotRead);
     }
-    if (made == LayoutResult::Made) {
-        result.swap(source);
-        return kDone;
+}
+
+// The last fault's key, an index in table order, and its offset in the
+// source: -1 where it has no place (a missing key).
+EMSCRIPTEN_KEEPALIVE int strtbl_web_fault_key(Session* session) { return static_cast<int>(session->outcome.keyIndex); }
+EMSCRIPTEN_KEEPALIVE double strtbl_web_fault_offset(Session* session) {
+    const std::uint64_t offset = session->outcome.offset;
+    return offset == Outcome::kNoOffset ? -1.0 : static_cast<double>(offset);
+}
+
+// The fault's line and column: begin, feed the source again from its start
+// until a feed returns 0, then read them.
+EMSCRIPTEN_KEEPALIVE void strtbl_web_place_begin(Session* session) { session->place.emplace(session->outcome.offset); }
+EMSCRIPTEN_KEEPALIVE int strtbl_web_place_feed(Session* session, std::size_t count) {
+    return session->place->Feed(session->Bytes(count)) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE double strtbl_web_place_line(Session* session) {
+    return static_cast<double>(session->place->Place().line);
+}
+EMSCRIPTEN_KEEPALIVE double strtbl_web_place_column(Session* session) {
+    return static_cast<double>(session->place->Place().column);
+}
+
+// ---- Reading a table ------------------------------------------------------
+
+// Begins a table named by the buffer's `nameBytes`.
+EMSCRIPTEN_KEEPALIVE void strtbl_web_inspect_begin(Session* session, std::size_t nameBytes) {
+    session->values = {};
+    session->taskName.assign(session->Bytes(nameBytes));
+    session->framing.emplace();
+}
+
+// Feeds the buffer's `count` bytes of the table: 1 to go on, 0 once they are
+// no table (the rest need not come), -1 when memory ran out.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_inspect_feed(Session* session, std::size_t count) {
+    return session->Feeding([&] { return session->framing->Feed(session->Bytes(count)); });
+}
+
+// The table's outcome: Done with its values the session's, or MalformedTable.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_inspect_finish(Session* session) {
+    try {
+        strtbl::EntryValues values;
+        Outcome outcome = strtbl::ReadTable(*session->framing, values);
+        session->framing.reset();
+        outcome.path = session->taskName;
+        if (outcome.Succeeded()) session->values.TakeOwn(std::move(values));
+        return session->End(std::move(outcome));
+    } catch (const std::exception&) {
+        return session->OutOfMemory(OutcomeKind::NotRead);
     }
-    SetMessage(RefusalMessage(made), name);
-    switch (made) {
-        case LayoutResult::Made: break;
-        case LayoutResult::QuoteInValue: return kQuoteInValue;
-        case LayoutResult::CrLfInValue: return kCrLfInValue;
-        case LayoutResult::KeysInEachOther: return kKeysInEachOther;
-        case LayoutResult::Message2InMessage1: return kMessage2InMessage1;
-        case LayoutResult::NotReproduced: break;
+}
+
+// ---- The values in hand ---------------------------------------------------
+
+EMSCRIPTEN_KEEPALIVE double strtbl_web_value_size(Session* session, int key) {
+    return static_cast<double>(session->values.Size(static_cast<std::size_t>(key)));
+}
+
+// A value's first `count` bytes (all of it, where it is shorter), as the
+// result; 0 when memory ran out.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_value(Session* session, int key, double count) {
+    try {
+        const double size = strtbl_web_value_size(session, key);
+        session->values.Head(static_cast<std::size_t>(key), static_cast<std::size_t>(std::min(count, size)),
+                             session->result);
+        return 1;
+    } catch (const std::exception&) {
+        session->result.clear();
+        return 0;
     }
-    return kNotReproducible;
+}
+
+// Replaces a value with the buffer's `count` bytes, or with `append` adds
+// them to the value it replaced before: a file's bytes come a slice at a
+// time. 0 when memory ran out.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_set_value(Session* session, int key, std::size_t count, int append) {
+    try {
+        if (append) {
+            session->values.Append(static_cast<std::size_t>(key), session->Bytes(count));
+        } else {
+            session->values.Set(static_cast<std::size_t>(key), std::string(session->Bytes(count)));
+        }
+        return 1;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// The table of the values in hand, as parts the script reads one by one
+// (each record's length field, then its value's pieces); a value that
+// several keys share is the same parts each time. Done, or NotWritten.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_make_table(Session* session) {
+    try {
+        session->parts.clear();
+        // The parts point into the values' own bytes: the pieces' list is the
+        // only thing made.
+        if (!strtbl::TableParts(session->values.Pieces(), session->lengths, session->parts)) {
+            return session->End(Outcome{OutcomeKind::NotWritten});
+        }
+        return session->End(Outcome{});
+    } catch (const std::exception&) {
+        return session->OutOfMemory(OutcomeKind::NotWritten);
+    }
+}
+EMSCRIPTEN_KEEPALIVE std::size_t strtbl_web_table_part_count(Session* session) { return session->parts.size(); }
+EMSCRIPTEN_KEEPALIVE const char* strtbl_web_table_part(Session* session, std::size_t index) {
+    return session->parts[index].data();
+}
+EMSCRIPTEN_KEEPALIVE std::size_t strtbl_web_table_part_size(Session* session, std::size_t index) {
+    return session->parts[index].size();
+}
+
+// The source text strtbl-dump gives for the values in hand, as the result,
+// or its refusal naming the buffer's `nameBytes`; NotRead when memory ran out.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_make_source(Session* session, std::size_t nameBytes) {
+    try {
+        session->taskName.assign(session->Bytes(nameBytes));
+        std::string source;
+        Outcome outcome = strtbl::MakeSource(session->values.Flat(), source);
+        if (outcome.Succeeded()) session->result.swap(source);
+        outcome.path = session->taskName;
+        return session->End(std::move(outcome));
+    } catch (const std::exception&) {
+        session->result.clear();
+        return session->OutOfMemory(OutcomeKind::NotRead);
+    }
 }
 
 }  // extern "C"

@@ -114,19 +114,29 @@ class Page:
         WebDriverWait(self.driver, WAIT_SECONDS).until(
             lambda driver: driver.execute_script("return document.body.dataset.state") == "done")
 
-    def download(self, link_id):
-        """Clicks a download link; the name it offers and the bytes that arrive."""
+    def clear_downloads(self):
         for name in os.listdir(self.downloads):
             os.remove(os.path.join(self.downloads, name))
-        link = self.element(link_id)
-        offered = link.get_attribute("download")
-        link.click()
-        target = os.path.join(self.downloads, offered)
-        WebDriverWait(self.driver, WAIT_SECONDS).until(
-            lambda driver: os.path.exists(target) and not any(
-                name.endswith(".crdownload") for name in os.listdir(self.downloads)))
-        with open(target, "rb") as file:
-            return offered, file.read()
+
+    def download(self, button_id):
+        """Clicks a download button once; the name of the file that arrives and its bytes."""
+        self.clear_downloads()
+        self.element(button_id).click()
+
+        def arrived(driver):
+            names = os.listdir(self.downloads)
+            done = [name for name in names if not name.endswith((".crdownload", ".tmp"))]
+            return done[0] if len(done) == 1 and len(names) == 1 else None
+        name = WebDriverWait(self.driver, WAIT_SECONDS).until(arrived)
+        with open(os.path.join(self.downloads, name), "rb") as file:
+            return name, file.read()
+
+    def refused_download(self, button_id):
+        """Clicks a button that must refuse: what the table's status says, or None if a file came."""
+        self.clear_downloads()
+        self.element(button_id).click()
+        time.sleep(0.5)
+        return None if os.listdir(self.downloads) else self.text("edit-status")
 
     def message(self):
         return self.text("message") if self.visible("failure") else None
@@ -168,7 +178,7 @@ def check_conversions(page, problems):
             name = "source.txt"
         page.take(name, source)
         if kind == "table":
-            offered, table = page.download("download")
+            offered, table = page.download("save-table")
             stem = name.rsplit(".", 1)[0] if "." in name.lstrip(".") else name
             if table != expected:
                 problems.append(f"{case.name}: the downloaded table differs from the program's")
@@ -228,8 +238,7 @@ def check_tables(page, problems):
             if not page.visible("table"):
                 problems.append(f"{case.name}: the page did not take the table")
                 continue
-            page.element("save-source").click()
-            offered, source = page.download("edit-download")
+            offered, source = page.download("save-source")
             if source != case.stdout or offered != "t.txt":
                 problems.append(f"{case.name}: the page's source {offered!r} {source!r} "
                                 f"differs from strtbl-dump's {case.stdout!r}")
@@ -237,10 +246,10 @@ def check_tables(page, problems):
             expected = message_text(case.stderr)
             shown = page.message() if not page.visible("table") else None
             if shown is None:
-                page.element("save-source").click()
-                shown = page.text("edit-status")
-                if page.visible("edit-download-row"):
+                shown = page.refused_download("save-source")
+                if shown is None:
                     problems.append(f"{case.name}: a source was offered where strtbl-dump refuses")
+                    continue
             if expected not in shown:
                 problems.append(f"{case.name}: the page said {shown!r}, strtbl-dump {expected!r}")
     return count
@@ -257,8 +266,7 @@ def check_edits(page, problems):
     old = values_of(good)
     # Untouched, the table comes back byte for byte.
     page.take("good.DAT", good)
-    page.element("save-table").click()
-    offered, table = page.download("edit-download")
+    offered, table = page.download("save-table")
     if table != good or offered != "good.DAT":
         problems.append(f"an untouched table came back as {offered!r}, {len(table)} bytes")
     # Edited in Shift_JIS, the value is its Shift_JIS bytes; a byte that is no character
@@ -266,8 +274,7 @@ def check_edits(page, problems):
     page.take("good.DAT", good)
     page.element("encoding").find_element(By.CSS_SELECTOR, "input[value=shift_jis]").click()
     edit(page, 0, "新しい値 \\x81\\\\x")
-    page.element("save-table").click()
-    _, table = page.download("edit-download")
+    _, table = page.download("save-table")
     expected = old[:]
     expected[0] = "新しい値 ".encode("cp932") + b"\x81\\x"
     if values_of(table) != expected:
@@ -282,24 +289,23 @@ def check_edits(page, problems):
     page.element("encoding").find_element(By.CSS_SELECTOR, "input[value=utf-8]").click()
     edit(page, 7, "ü")
     edit(page, 2, "a\\x0Db\\x0D\n!")
-    page.element("save-table").click()
-    _, table = page.download("edit-download")
+    _, table = page.download("save-table")
     if values_of(table) != [b"caf\xc3\xa9", b"\xff\xfe", b"a\rb\r\n!", b"", b"", b"", b"", "ü".encode()]:
         problems.append(f"a UTF-8 edit gave {values_of(table)!r}")
     # A character Shift_JIS lacks is refused, not replaced.
     page.take("good.DAT", good)
     page.element("encoding").find_element(By.CSS_SELECTOR, "input[value=shift_jis]").click()
     edit(page, 0, "emoji 😀")
-    page.element("save-table").click()
-    if page.visible("edit-download-row") or "Shift_JIS" not in page.text("edit-status"):
-        problems.append(f"a character Shift_JIS lacks was not refused: {page.text('edit-status')!r}")
+    shown = page.refused_download("save-table")
+    if shown != 'Message1: "😀" cannot be written in Shift_JIS.':
+        problems.append(f"a character Shift_JIS lacks was not refused by name: {shown!r}")
     # An edit that a source cannot carry makes the dump's refusal.
     page.take("good.DAT", good)
     page.element("encoding").find_element(By.CSS_SELECTOR, "input[value=shift_jis]").click()
     edit(page, 1, 'say "hi"')
-    page.element("save-source").click()
-    if message_text(QUOTE_IN_VALUE.replace(b"%s", b"good.DAT")) not in page.text("edit-status"):
-        problems.append(f"a quote in a value was not refused: {page.text('edit-status')!r}")
+    shown = page.refused_download("save-source")
+    if shown is None or message_text(QUOTE_IN_VALUE.replace(b"%s", b"good.DAT")) not in shown:
+        problems.append(f"a quote in a value was not refused: {shown!r}")
 
 
 def append_to_value(page, index, text):
@@ -310,21 +316,41 @@ def append_to_value(page, index, text):
 
 
 def check_long_values(page, problems):
-    """A value of 200,000 characters shows whole and, edited, comes back as its bytes."""
+    """A long value shows its start and its size, is edited whole on request, or is replaced
+    by a file's bytes; each comes back byte for byte."""
     long_value = b"a" * 200_000 + "日本".encode()
     values = [long_value, b"m2", b"c1", b"c2", b"c3", b"c4", b"c5", b"c6"]
     page.take("long.DAT", table_of(values))
     if page.message() is not None or not page.visible("table"):
         problems.append(f"a table with a 200,000-byte value was not shown: {page.message()!r}")
         return
-    shown = page.element("value-0").get_attribute("value")
-    if shown != long_value.decode():
-        problems.append(f"the long value showed as {len(shown)} characters")
+    area = page.element("value-0")
+    shown = area.get_attribute("value")
+    if shown != "a" * 4096 + "…" or area.get_attribute("readonly") is None:
+        problems.append(f"the long value showed as {len(shown)} characters, read-only: {area.get_attribute('readonly')}")
+    if page.text("size-0") != "200,006 bytes; the first 4,096 are shown.":
+        problems.append(f"the long value's size line said {page.text('size-0')!r}")
+    # Untouched, it comes back as it was.
+    _, table = page.download("save-table")
+    if values_of(table) != values:
+        problems.append("an untouched long value did not come back byte for byte")
+    page.element("edit-whole-0").click()
+    if page.element("value-0").get_attribute("value") != long_value.decode():
+        problems.append("the long value, edited whole, did not show all of it")
     append_to_value(page, 0, "!")
-    page.element("save-table").click()
-    _, table = page.download("edit-download")
+    _, table = page.download("save-table")
     if values_of(table) != [long_value + b"!"] + values[1:]:
         problems.append("the edited long value did not come back as its UTF-8 bytes")
+    # Replaced from a file: any bytes, kept as they are.
+    replacement = bytes(range(256)) * 4096 + b"\x87\x90"
+    path = os.path.join(page.files, "replacement.bin")
+    with open(path, "wb") as out:
+        out.write(replacement)
+    page.element("replace-0").send_keys(path)
+    WebDriverWait(page.driver, WAIT_SECONDS).until(lambda driver: "replacement.bin" in page.text("edit-status"))
+    _, table = page.download("save-table")
+    if values_of(table) != [replacement] + values[1:]:
+        problems.append("a value replaced from a file did not come back as the file's bytes")
 
 
 def check_byte_order_marks(page, problems):
@@ -335,8 +361,7 @@ def check_byte_order_marks(page, problems):
     if shown != "\ufeffHello":
         problems.append(f"a value with a byte-order mark showed as {shown!r}")
     append_to_value(page, 0, "!")
-    page.element("save-table").click()
-    _, table = page.download("edit-download")
+    _, table = page.download("save-table")
     if values_of(table)[0] != b"\xef\xbb\xbfHello!":
         problems.append(f"the edited value came back as {values_of(table)[0]!r}")
 
@@ -351,8 +376,7 @@ def check_shift_jis_forms(page, problems):
     size = page.text("size-0")
     if "〜" not in size:
         problems.append(f"the size line did not say that 〜 takes the Windows form: {size!r}")
-    page.element("save-table").click()
-    _, table = page.download("edit-download")
+    _, table = page.download("save-table")
     got = values_of(table)
     if got[0] != b"\xfa\x40\x81\x7c\x81\x60\x5c":
         problems.append(f"ⅰ−〜¥ in Shift_JIS came out as {got[0]!r}")
@@ -368,11 +392,11 @@ def check_lone_surrogates(page, problems):
         "const area = document.getElementById('value-0'); area.value = 'a\\ud800b';"
         "area.dispatchEvent(new Event('input'));")
     size = page.text("size-0")
-    if "U+D800" not in size or "UTF-8" not in size:
+    if size != 'Message1: "U+D800" cannot be written in UTF-8.':
         problems.append(f"a lone surrogate was not refused by name: {size!r}")
-    page.element("save-table").click()
-    if page.visible("edit-download-row") or "U+D800" not in page.text("edit-status"):
-        problems.append(f"a table was offered with a lone surrogate: {page.text('edit-status')!r}")
+    shown = page.refused_download("save-table")
+    if shown is None or "U+D800" not in shown:
+        problems.append(f"a table was offered with a lone surrogate: {shown!r}")
 
 
 def check_no_requests(page, problems):
@@ -402,10 +426,145 @@ def check_labels(page, problems, expected):
     if shown != expected:
         problems.append(f"the file input is labelled {shown!r}, expected {expected!r}")
     unlabelled = page.driver.execute_script(
-        "return [...document.querySelectorAll('input, button, textarea')].filter(e => e.labels !== undefined"
-        " && !e.labels.length && !e.textContent.trim() && !e.getAttribute('aria-label')).map(e => e.id)")
+        "return [...document.querySelectorAll('input, button, textarea')].filter(e => !e.closest('[hidden]')"
+        " && e.labels !== undefined && !e.labels.length && !e.textContent.trim() && !e.getAttribute('aria-label')).map(e => e.id)")
     if unlabelled:
         problems.append(f"controls without a label: {unlabelled}")
+
+
+def check_one_button_each(page, problems):
+    """After a conversion: one button for the table and one for the source, and nothing else to click."""
+    page.take("good.txt", contents(case_table.Fixture("good.txt")))
+    shown = page.driver.execute_script(
+        "return [...document.querySelectorAll('#result button, #table > .actions button, a[download]')]"
+        ".filter(e => !e.closest('[hidden]')).map(e => e.id + ' ' + e.textContent)")
+    expected = ["save-table Download good.DAT", "save-source Download the text file good.txt"]
+    if shown != expected:
+        problems.append(f"after a conversion the page offered {shown!r}, expected {expected!r}")
+    check_labels(page, problems, "Choose a text file or a table (.DAT)")
+
+
+def check_utf8_note(page, problems):
+    """A source whose texts are UTF-8 converts with a note that most Japanese programs read Shift_JIS."""
+    values = ["タイトル", "m2", "c1", "c2", "c3", "c4", "c5", "c6"]
+    for encoding, noted in (("utf-8", True), ("cp932", False)):
+        source = b"".join(b'%s "%s"\n' % (key, value.encode(encoding)) for key, value in zip(KEYS, values))
+        page.take("note.txt", source)
+        if page.visible("note") != noted or (noted and "Shift_JIS" not in page.text("note")):
+            problems.append(f"a {encoding} source: the note was {page.text('note')!r}, visible {page.visible('note')}")
+
+
+def check_page_errors_stay_the_pages(page, problems):
+    """A file that vanished before the page read it: the page's own words, never the browser's
+    error text, and the page takes the next file as ever."""
+    path = os.path.join(page.files, "vanished.txt")
+    with open(path, "wb") as out:
+        out.write(contents(case_table.Fixture("good.txt")))
+    page.driver.execute_script(
+        "const other = document.createElement('input'); other.type = 'file'; other.id = 'other-file';"
+        "document.body.append(other);")
+    page.element("other-file").send_keys(path)
+    WebDriverWait(page.driver, WAIT_SECONDS).until(
+        lambda driver: driver.execute_script("return document.getElementById('other-file').files[0].size") > 0)
+    os.remove(path)
+    page.driver.execute_script(
+        "document.body.dataset.state = ''; const file = document.getElementById('file');"
+        "file.files = document.getElementById('other-file').files; file.dispatchEvent(new Event('change'));")
+    WebDriverWait(page.driver, WAIT_SECONDS).until(
+        lambda driver: driver.execute_script("return document.body.dataset.state") == "done")
+    said = page.text("result")
+    if "Something went wrong while reading this file" not in said or "Error" in said or "undefined" in said:
+        problems.append(f"a file that could not be read: the page said {said!r}")
+    page.take("good.txt", contents(case_table.Fixture("good.txt")))
+    if not page.visible("table"):
+        problems.append(f"after a file that could not be read, the next did not convert: {page.text('status')!r}")
+
+
+def check_large_table(page, problems, megabytes):
+    """A table of `megabytes` MiB is inspected and comes back byte for byte."""
+    values = [b"m1", b"m2", bytes(range(256)) * ((megabytes << 20) // 256), b"c2", b"c3", b"c4", b"c5", b"c6"]
+    path = os.path.join(page.files, "large.DAT")
+    with open(path, "wb") as out:
+        out.write(table_of(values))
+    page.take("large.DAT", path=path)
+    if not page.visible("table") or not page.text("size-2").startswith(f"{len(values[2]):,} bytes"):
+        problems.append(f"a {megabytes} MiB table was not shown: {page.text('status')!r} {page.text('size-2')!r}")
+        return
+    _, table = page.download("save-table")
+    if table != table_of(values):
+        problems.append(f"a {megabytes} MiB table did not come back byte for byte")
+    os.remove(path)
+
+
+def check_shared_value_source(page, problems, megabytes):
+    """Seven keys that share one value of `megabytes` MiB: the table is made with the value held
+    once; a source for it, which needs the value eight times over, ends in the page's own words
+    or in the source, and the page then takes the next file as ever."""
+    big = b"v" * (megabytes << 20)
+    path = os.path.join(page.files, "shared.txt")
+    with open(path, "wb") as out:
+        out.write(b'Message1 "" Message2 ' + b" ".join(KEYS[2:]) + b' "' + big + b'"')
+    page.take("shared.txt", path=path)
+    os.remove(path)
+    if not page.visible("table"):
+        problems.append(f"the shared {megabytes} MiB value did not convert: {page.text('result')!r}")
+        return
+    _, table = page.download("save-table")
+    if table != table_of([b"", big, big, big, big, big, big, big]):
+        problems.append(f"the table of a shared {megabytes} MiB value differs from the program's")
+    del table
+    page.clear_downloads()
+    page.element("save-source").click()
+    WebDriverWait(page.driver, WAIT_SECONDS).until(lambda driver: page.text("edit-status"))
+    said = page.text("edit-status")
+    made = [name for name in os.listdir(page.downloads) if name.endswith(".txt")]
+    print(f"shared {megabytes} MiB value: the source was " + ("made" if made else f"refused: {said!r}"))
+    if not made and ("not enough memory" not in said or "Error" in said):
+        problems.append(f"a source for the shared value: the page said {said!r}")
+    page.take("good.txt", contents(case_table.Fixture("good.txt")))
+    _, table = page.download("save-table")
+    if table != contents(case_table.Fixture("good.DAT")):
+        problems.append("after a source too large for memory, the next file did not convert")
+
+
+def check_script_holds_no_rules(problems):
+    """The page's script asks the binding for the key list: it holds no key name of its own."""
+    with open(os.path.join(HERE, "..", "..", "web", "page.js"), encoding="utf-8") as file:
+        script = file.read()
+    for key in KEYS:
+        if key.decode() in script:
+            problems.append(f"web/page.js names the key {key.decode()}")
+
+
+def check_japanese_explanations(page, problems):
+    """Under a Japanese browser the explanation beside the program's message is Japanese too."""
+    page.take("missing.txt", b'Message1 "a"\nMessage2 "b"\n')
+    meaning = page.text("meaning")
+    if meaning != "ファイルに Copyright1 の項目がありません。":
+        problems.append(f"the Japanese page explained a missing key as {meaning!r}")
+
+
+def save_screenshots(page, folder):
+    """Each state of the page, at a desktop's width and a phone's."""
+    good_txt = contents(case_table.Fixture("good.txt"))
+    states = [
+        ("ready", None),
+        ("converted", ("good.txt", good_txt)),
+        ("failed", ("title.txt", b'Copyright1 "1"\nMessage1 = "a\nMessage2 "b"\nCopyright2 "2"\nCopyright3 "3"\n'
+                              b'Copyright4 "4"\nCopyright5 "5"\nCopyright6 "6"\n')),
+        ("utf-8-note", ("title.txt", "\n".join(f'{key.decode()} "タイトル {n}"' for n, key in enumerate(KEYS))
+                        .encode())),
+        ("table", ("good.DAT", contents(case_table.Fixture("good.DAT")))),
+        ("long-value", ("long.DAT", table_of([b"a" * 100_000, b"m2", b"c1", b"c2", b"c3", b"c4", b"c5", b"c6"]))),
+    ]
+    os.makedirs(folder, exist_ok=True)
+    for width, height, suffix in ((1100, 1300, "desktop"), (390, 1600, "phone")):
+        page.driver.set_window_size(width, height)
+        for state, file in states:
+            if file:
+                page.take(*file)
+            page.driver.execute_script("window.scrollTo(0, 0)")
+            page.driver.save_screenshot(os.path.join(folder, f"page-{state}-{suffix}.png"))
 
 
 def renderer_peak_kib(profile):
@@ -440,7 +599,7 @@ def check_large_source(page, problems, megabytes):
     before = renderer_peak_kib(page.profile)
     page.take("large.txt", path=path)
     after = renderer_peak_kib(page.profile)
-    offered, table = page.download("download")
+    offered, table = page.download("save-table")
     if table != contents(case_table.Fixture("good.DAT")):
         problems.append("the large source gave another table")
     growth_mib = (after - before) / 1024
@@ -461,19 +620,19 @@ def main():
     parser.add_argument("--work-dir", required=True)
     parser.add_argument("--language", default="en-US")
     parser.add_argument("--large-mib", type=int, default=64)
-    parser.add_argument("--screenshot", help="only save a picture of the page with a table in it")
+    parser.add_argument("--large-table-mib", type=int, default=200)
+    parser.add_argument("--shared-value-mib", type=int, default=300)
+    parser.add_argument("--screenshots", help="only save pictures of each state of the page into this folder")
     options = parser.parse_args()
 
     page = Page(options)
     problems = []
+    check_script_holds_no_rules(problems)
     stage = "loading"
     try:
         seconds = page.load()
-        if options.screenshot:
-            page.take("good.DAT", contents(case_table.Fixture("good.DAT")))
-            page.driver.execute_script("document.getElementById('encoding').scrollIntoView()")
-            page.driver.execute_script("window.scrollTo(0, 0)")
-            page.driver.save_screenshot(options.screenshot)
+        if options.screenshots:
+            save_screenshots(page, options.screenshots)
             return 0
         print(f"page ready in {seconds:.2f} s")
         stage = "the conversion cases"
@@ -489,9 +648,16 @@ def main():
         check_byte_order_marks(page, problems)
         check_shift_jis_forms(page, problems)
         check_lone_surrogates(page, problems)
-        check_labels(page, problems, "Choose a source text or a table (.DAT)")
+        check_labels(page, problems, "Choose a text file or a table (.DAT)")
+        check_one_button_each(page, problems)
+        check_utf8_note(page, problems)
+        check_page_errors_stay_the_pages(page, problems)
         stage = "the large source"
         check_large_source(page, problems, options.large_mib)
+        stage = "the large table"
+        check_large_table(page, problems, options.large_table_mib)
+        stage = "the shared value"
+        check_shared_value_source(page, problems, options.shared_value_mib)
         check_no_requests(page, problems)
     except TimeoutException:
         problems.append(f"the page did not finish {stage}; it said {page.text('status')!r}")
@@ -502,7 +668,8 @@ def main():
     japanese = Page(options)
     try:
         japanese.load()
-        check_labels(japanese, problems, "ソーステキストまたはテーブル (.DAT) を選択")
+        check_labels(japanese, problems, "テキストファイルまたはテーブル (.DAT) を選択")
+        check_japanese_explanations(japanese, problems)
     except TimeoutException as error:
         problems.append(f"the page did not load in Japanese: {error}")
     finally:

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "output/string_table.h"
 #include "outcome/outcome.h"
@@ -29,6 +30,7 @@ public:
     // After the last chunk: the outcome, and on success the values.
     Outcome Finish();
     const ScannedValues& Values() const { return values_; }
+    ScannedValues TakeValues() { return std::move(values_); }
 
 private:
     EntryScanner scanner_;

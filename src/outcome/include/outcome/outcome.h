@@ -32,7 +32,7 @@ enum class OutcomeKind {
     QuoteInValue,
     CrLfInValue,
     KeysInEachOther,
-    Message2InMessage1,
+    FirstValueHoldsItsBound,  // Message1's value holds the Message2 that must end it
     NotReproducible,
 };
 constexpr std::size_t kOutcomeKindCount = static_cast<std::size_t>(OutcomeKind::NotReproducible) + 1;
