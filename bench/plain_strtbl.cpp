@@ -5,25 +5,23 @@
 #include <string>
 #include <string_view>
 
-#include "plain_extract.h"
+#include "outcome/conversion.h"
 #include "output/output_path.h"
 #include "output/string_table.h"
-#include "outcome/conversion.h"
+#include "plain_extract.h"
 #include "platform/platform.h"
 #include "scan/scan_source_file.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 2) return 1;
     const std::string sourcePath = argv[1];
-    const std::string outputPath =
-        strtbl::MakeOutputPath(sourcePath, strtbl::platform::HostPathRules());
+    const std::string outputPath = strtbl::MakeOutputPath(sourcePath, strtbl::platform::HostPathRules());
     std::string source;
     if (strtbl::ReadInChunks(sourcePath, strtbl::kMaxSourceBytes, strtbl::kSourceChunkBytes,
                              [&source](std::string_view chunk) {
                                  source += chunk;
                                  return true;
-                             }) !=
-        strtbl::LoadResult::Loaded) {
+                             }) != strtbl::LoadResult::Loaded) {
         return 1;
     }
     const reference::Outcome outcome = reference::Extract(reference::TranslateLineEnds(source));

@@ -100,8 +100,8 @@ inline Outcome Extract(std::string_view text) {
             return outcome;
         }
         FindForward(cursor, "\"", text);
-        outcome.values[0] = std::string(text.substr(static_cast<std::size_t>(valueStart),
-                                                    static_cast<std::size_t>(cursor - valueStart)));
+        outcome.values[0] = std::string(
+            text.substr(static_cast<std::size_t>(valueStart), static_cast<std::size_t>(cursor - valueStart)));
     }
     for (std::size_t i = 1; i < STRTBL_ENTRY_COUNT; ++i) {
         std::int64_t cursor = 0;

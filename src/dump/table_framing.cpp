@@ -1,12 +1,11 @@
 // A string table's framing, read as its bytes arrive.
 #include "dump/table_framing.h"
 
-
 namespace strtbl {
 
 void TableOutline::TakeLength(const unsigned char field[4]) {
-    end_ += 4 + (std::uint64_t{field[0]} << 24 | std::uint64_t{field[1]} << 16 | std::uint64_t{field[2]} << 8 |
-                 field[3]);
+    end_ +=
+        4 + (std::uint64_t{field[0]} << 24 | std::uint64_t{field[1]} << 16 | std::uint64_t{field[2]} << 8 | field[3]);
     ++records_;
 }
 

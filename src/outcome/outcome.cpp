@@ -6,10 +6,19 @@
 namespace strtbl {
 
 std::string_view NameOf(OutcomeKind kind) {
-    static constexpr std::array<std::string_view, kOutcomeKindCount> kNames = {
-        "Done",           "NotOpened",   "NotRead",         "NotWritten",         "KeyMissing",
-        "NoQuoteAfterKey", "MatchingQuoteMissing", "MalformedTable", "QuoteInValue", "CrLfInValue",
-        "KeysInEachOther", "FirstValueHoldsItsBound",   "NotReproducible"};
+    static constexpr std::array<std::string_view, kOutcomeKindCount> kNames = {"Done",
+                                                                               "NotOpened",
+                                                                               "NotRead",
+                                                                               "NotWritten",
+                                                                               "KeyMissing",
+                                                                               "NoQuoteAfterKey",
+                                                                               "MatchingQuoteMissing",
+                                                                               "MalformedTable",
+                                                                               "QuoteInValue",
+                                                                               "CrLfInValue",
+                                                                               "KeysInEachOther",
+                                                                               "FirstValueHoldsItsBound",
+                                                                               "NotReproducible"};
     return kNames[static_cast<std::size_t>(kind)];
 }
 
@@ -45,7 +54,10 @@ bool PlaceCounter::Feed(std::string_view chunk) {
     const std::size_t wanted =
         offset_ - seen_ < chunk.size() ? static_cast<std::size_t>(offset_ - seen_) : chunk.size();
     const char* const begin = chunk.data();
-    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', wanted - static_cast<std::size_t>(at - begin)))) != nullptr; ++at) {
+    for (const char* at = begin;
+         (at = static_cast<const char*>(std::memchr(at, '\n', wanted - static_cast<std::size_t>(at - begin)))) !=
+         nullptr;
+         ++at) {
         ++line_;
         lineStart_ = seen_ + static_cast<std::uint64_t>(at - begin) + 1;
     }

@@ -36,8 +36,8 @@ bool NamesATable(std::string_view fileName) {
     const std::string_view extension = fileName.substr(stem.size());
     if (extension.size() != kTableExtension.size()) return false;
     for (std::size_t i = 0; i < extension.size(); ++i) {
-        const char upper = extension[i] >= 'a' && extension[i] <= 'z' ? static_cast<char>(extension[i] - 'a' + 'A')
-                                                                         : extension[i];
+        const char upper =
+            extension[i] >= 'a' && extension[i] <= 'z' ? static_cast<char>(extension[i] - 'a' + 'A') : extension[i];
         if (upper != kTableExtension[i]) return false;
     }
     return true;

@@ -57,7 +57,7 @@ std::string TemporaryName(const std::string& outputPath, const std::string& runT
 
 // Small records are gathered so that a typical table leaves in one write;
 // a large value goes straight from its own buffer.
-constexpr std::size_t kGatherLimit = 64 * 1024;
+constexpr std::size_t kGatherLimit = std::size_t{64} * 1024;
 
 bool WriteRecords(platform::PendingFile& file, const RecordPieces& records,
                   const platform::OutputFileSystem& fileSystem) {
@@ -191,9 +191,8 @@ WriteResult ReplaceWithNewFile(const std::string& outputPath, const platform::Ou
 
 WriteResult WriteStringTable(const std::string& outputPath, const RecordPieces& records,
                              const platform::OutputFileSystem& fileSystem) {
-    return ReplaceWithNewFile(outputPath, fileSystem, [&](platform::PendingFile& file) {
-        return WriteRecords(file, records, fileSystem);
-    });
+    return ReplaceWithNewFile(outputPath, fileSystem,
+                              [&](platform::PendingFile& file) { return WriteRecords(file, records, fileSystem); });
 }
 
 WriteResult WriteWholeFile(const std::string& outputPath, std::string_view bytes,

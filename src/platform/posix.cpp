@@ -9,15 +9,15 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <string>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -29,6 +29,7 @@ PathRules HostPathRules() { return PosixPathRules(); }
 
 std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
     std::vector<std::string> arguments;
+    arguments.reserve(static_cast<std::size_t>(argc));
     for (int index = 0; index < argc; ++index) arguments.emplace_back(argv[index] != nullptr ? argv[index] : "");
     return arguments;
 }
@@ -88,13 +89,14 @@ char* AllocateValuePiece() {
     constexpr std::size_t kBytes = kValuePieceBytes;
     void* const mapped = ::mmap(nullptr, 2 * kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kBytes - 1) & ~std::uintptr_t{kBytes - 1};
-    if (aligned > start) ::munmap(mapped, aligned - start);
-    const std::uintptr_t end = start + 2 * kBytes;
-    if (end > aligned + kBytes) ::munmap(reinterpret_cast<void*>(aligned + kBytes), end - (aligned + kBytes));
-    ::madvise(reinterpret_cast<void*>(aligned), kBytes, MADV_HUGEPAGE);  // a hint: refused, it changes nothing
-    return reinterpret_cast<char*>(aligned);
+    char* const start = static_cast<char*>(mapped);
+    const std::size_t past = reinterpret_cast<std::uintptr_t>(start) % kBytes;
+    char* const aligned = past == 0 ? start : start + (kBytes - past);
+    char* const end = start + 2 * kBytes;
+    if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
+    if (end > aligned + kBytes) ::munmap(aligned + kBytes, static_cast<std::size_t>(end - (aligned + kBytes)));
+    ::madvise(aligned, kBytes, MADV_HUGEPAGE);  // a hint: refused, it changes nothing
+    return aligned;
 }
 
 void FreeValuePiece(char* piece) {
@@ -199,7 +201,7 @@ bool MayReplace(void*, const std::string& finalPath) {
 // No other program can hold a name here: rename never waits.
 ReplaceResult Replace(void*, const PendingFile& file, const std::string& finalPath) {
     return ::rename(file.temporaryPath.c_str(), finalPath.c_str()) == 0 ? ReplaceResult::Replaced
-                                                                         : ReplaceResult::Refused;
+                                                                        : ReplaceResult::Refused;
 }
 
 void Discard(void*, PendingFile& file) {
@@ -265,10 +267,9 @@ void DisarmInterruptCleanup(void*) {
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
-const OutputFileSystem kHostOutputFileSystem{nullptr,     RunTag,  Examine,    OpenInPlace,
-                                             CreateNew,   KeepIdentity, Write,   Close,
-                                             MayReplace,  Replace, Discard,    ArmInterruptCleanup,
-                                             DisarmInterruptCleanup};
+const OutputFileSystem kHostOutputFileSystem{
+    nullptr, RunTag,     Examine, OpenInPlace, CreateNew,           KeepIdentity,          Write,
+    Close,   MayReplace, Replace, Discard,     ArmInterruptCleanup, DisarmInterruptCleanup};
 
 }  // namespace
 
@@ -369,7 +370,8 @@ public:
 
 private:
     using Form = testing::TerminalForm;
-    static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+    // iconv_open's own failure value, which only a cast can spell.
+    static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
 
     static bool OptedIn() {
         const char* value = std::getenv(kMessageCharsetVariable);
@@ -431,8 +433,7 @@ void WriteNativeText(const Console&, Stream stream, std::string_view text) {
     WriteRawBytes(stream, text);  // paths are bytes here
 }
 
-void WriteFixedText(const Console& console, Stream stream, std::string_view shiftJisText,
-                    std::string_view utf8Text) {
+void WriteFixedText(const Console& console, Stream stream, std::string_view shiftJisText, std::string_view utf8Text) {
     const Console::State& state = console.HeldState();
     (stream == Stream::Error ? state.errors : state.output).Write(stream, shiftJisText, utf8Text);
 }

@@ -4,8 +4,8 @@
 #include <conio.h>
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 #include <share.h>
+#include <shellapi.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -53,9 +53,7 @@ std::string BytesFrom(std::wstring_view wide, UINT codePage) {
     return text;
 }
 
-bool StartsWith(std::wstring_view text, std::wstring_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::wstring_view text, std::wstring_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
 
@@ -159,8 +157,7 @@ std::vector<std::string> ProgramArguments(int, char*[]) {
     // became a '"' that splits arguments differently. Without memory to parse
     // it there are no arguments, which the argument report then shows.
     int count = 0;
-    const std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide(CommandLineToArgvW(GetCommandLineW(), &count),
-                                                             &LocalFree);
+    const std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide(CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree);
     std::vector<std::string> arguments;
     if (wide == nullptr) return arguments;
     for (int index = 0; index < count; ++index) arguments.push_back(BytesFrom(wide.get()[index], CP_UTF8));
@@ -175,8 +172,7 @@ bool OpenInput(void*, const std::string& path, InputFile& file) {
     // Binary, not text mode: text mode would stop at a 0x1A byte. CR LF pairs
     // are turned into LF by the scanner, the same on every platform.
     int descriptor = -1;
-    if (_wsopen_s(&descriptor, SystemPath(path).c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0) != 0 ||
-        descriptor < 0) {
+    if (_wsopen_s(&descriptor, SystemPath(path).c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0) != 0 || descriptor < 0) {
         return false;
     }
     file.descriptor = descriptor;
@@ -227,9 +223,7 @@ void FreeValuePiece(char* piece) { delete[] piece; }
 
 namespace {
 
-std::string RunTag(void*) {
-    return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
-}
+std::string RunTag(void*) { return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()); }
 
 // A handle that only reads what `path` is, sharing everything, for a file or
 // a folder alike; `entryItself` does not follow a link at `path`.
@@ -305,8 +299,8 @@ CreateResult CreateNew(void*, const std::string& path, PendingFile& file) {
     // while it is still open. Used through the C run-time's descriptor
     // afterwards, like every other file of the program.
     const std::wstring systemPath = SystemPath(path);
-    const HANDLE handle = CreateFileW(systemPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(systemPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CreateResult::AlreadyExists
@@ -463,10 +457,9 @@ void DisarmInterruptCleanup(void*) {
     ReleaseSRWLockExclusive(&interruptLock);
 }
 
-const OutputFileSystem kHostOutputFileSystem{nullptr,    RunTag,       Examine, OpenInPlace,
-                                             CreateNew,  KeepIdentity, Write,   Close,
-                                             MayReplace, Replace,      Discard, ArmInterruptCleanup,
-                                             DisarmInterruptCleanup};
+const OutputFileSystem kHostOutputFileSystem{
+    nullptr, RunTag,     Examine, OpenInPlace, CreateNew,           KeepIdentity,          Write,
+    Close,   MayReplace, Replace, Discard,     ArmInterruptCleanup, DisarmInterruptCleanup};
 
 }  // namespace
 
@@ -477,11 +470,15 @@ DWORD testing::ConversionFlagsFor(UINT codePage) {
         case CP_UTF8:
         case 54936:  // GB18030
         case CP_UTF7:
-        case 42:     // Symbol
-        case 50220: case 50221: case 50222: case 50225: case 50227: case 50229:  // ISO-2022
+        case 42:  // Symbol
+        case 50220:
+        case 50221:
+        case 50222:
+        case 50225:
+        case 50227:
+        case 50229:  // ISO-2022
             return 0;
-        default:
-            return codePage >= 57002 && codePage <= 57011 ? 0 : WC_NO_BEST_FIT_CHARS;  // ISCII
+        default: return codePage >= 57002 && codePage <= 57011 ? 0 : WC_NO_BEST_FIT_CHARS;  // ISCII
     }
 }
 
@@ -551,9 +548,9 @@ namespace {
 // a link at `path`.
 testing::FileIdentity IdentityOf(const std::string& path, bool entryItself) {
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (entryItself ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-    const HANDLE handle = CreateFileW(SystemPath(path).c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, flags, nullptr);
+    const HANDLE handle =
+        CreateFileW(SystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return {};
     FILE_ID_INFO extended{};
     BY_HANDLE_FILE_INFORMATION basic{};
@@ -577,8 +574,7 @@ testing::FileIdentity testing::IdentityFrom(const FILE_ID_INFO* extended, const 
     FileIdentity identity;
     if (extended != nullptr) {
         identity.volume = extended->VolumeSerialNumber;
-        std::copy(std::begin(extended->FileId.Identifier), std::end(extended->FileId.Identifier),
-                  identity.id.begin());
+        std::copy(std::begin(extended->FileId.Identifier), std::end(extended->FileId.Identifier), identity.id.begin());
         if (IsKnown(identity)) return identity;
     }
     identity = {};

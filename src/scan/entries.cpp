@@ -23,8 +23,7 @@ std::size_t EntryScanner::ScanKeys(std::size_t from, std::size_t to) {
     // Message1 waits to learn where its bound is. A key seen before costs no
     // more than any other text.
     const bool message1Bound = message1_ == Message1State::WaitingForOpen ||
-                               message1_ == Message1State::WaitingForClose ||
-                               message1_ == Message1State::Closed;
+                               message1_ == Message1State::WaitingForClose || message1_ == Message1State::Closed;
     keys_.Want((kAllKeys & ~found_) | (message1Bound ? Bit(kMessage2Key) : 0u));
     const FoundKey found = keys_.Find(from, to);
     if (!found.Found()) return to;
@@ -38,9 +37,7 @@ void EntryScanner::KeyFound(std::size_t keyIndex, std::uint64_t start) {
         // Any "Message2" after Message1 ends the wait for its bound.
         switch (message1_) {
             case Message1State::WaitingForOpen: message1_ = Message1State::NoQuoteBeforeMessage2; break;
-            case Message1State::WaitingForClose:
-                message1_ = Message1State::NoClosingQuoteBeforeMessage2;
-                break;
+            case Message1State::WaitingForClose: message1_ = Message1State::NoClosingQuoteBeforeMessage2; break;
             case Message1State::Closed: message1_ = Message1State::Bounded; break;
             default: break;
         }

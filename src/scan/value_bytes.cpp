@@ -19,7 +19,8 @@ constexpr std::size_t kFirstPieceBytes = 256;
 }  // namespace
 
 ValueBytes::PieceMemory::PieceMemory(std::size_t capacity)
-    : bytes_(capacity == platform::kValuePieceBytes ? platform::AllocateValuePiece() : new (std::nothrow) char[capacity]),
+    : bytes_(capacity == platform::kValuePieceBytes ? platform::AllocateValuePiece()
+                                                    : new (std::nothrow) char[capacity]),
       capacity_(capacity) {
     if (bytes_ == nullptr) throw std::bad_alloc();  // as any allocation of the value fails
 }

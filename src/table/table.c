@@ -4,7 +4,7 @@
 #include <string.h>
 
 #define STRTBL_KEY_TEXT_(name, key) key,
-static const char *const kEntryKeys[STRTBL_ENTRY_COUNT] = {STRTBL_ENTRY_KEYS(STRTBL_KEY_TEXT_)};
+static const char* const kEntryKeys[STRTBL_ENTRY_COUNT] = {STRTBL_ENTRY_KEYS(STRTBL_KEY_TEXT_)};
 #undef STRTBL_KEY_TEXT_
 
 /* The count that callers size arrays with is the length of the key list. */
@@ -12,9 +12,7 @@ typedef char strtbl_count_matches_keys[STRTBL_ENTRY_INDEX_END_ == STRTBL_ENTRY_C
 
 enum { kLengthBytes = 4 };
 
-const char *strtbl_entry_key(int index) {
-    return index >= 0 && index < STRTBL_ENTRY_COUNT ? kEntryKeys[index] : NULL;
-}
+const char* strtbl_entry_key(int index) { return index >= 0 && index < STRTBL_ENTRY_COUNT ? kEntryKeys[index] : NULL; }
 
 void strtbl_encode_length(uint32_t length, unsigned char out[4]) {
     /* Shifts, not the machine's byte order: the same bytes on every machine. */
@@ -24,8 +22,8 @@ void strtbl_encode_length(uint32_t length, unsigned char out[4]) {
     out[3] = (unsigned char)length;
 }
 
-int strtbl_parse(const void *data, size_t size, strtbl_value values[STRTBL_ENTRY_COUNT]) {
-    const unsigned char *bytes = (const unsigned char *)data;
+int strtbl_parse(const void* data, size_t size, strtbl_value values[STRTBL_ENTRY_COUNT]) {
+    const unsigned char* bytes = (const unsigned char*)data;
     size_t offset = 0;
     strtbl_value parsed[STRTBL_ENTRY_COUNT];
     int index;
@@ -38,7 +36,7 @@ int strtbl_parse(const void *data, size_t size, strtbl_value values[STRTBL_ENTRY
                  ((uint32_t)bytes[offset + 2] << 8) | (uint32_t)bytes[offset + 3];
         offset += kLengthBytes;
         if (length > size - offset) return -1;
-        parsed[index].bytes = (const char *)bytes + offset;
+        parsed[index].bytes = (const char*)bytes + offset;
         parsed[index].length = length;
         offset += length;
     }
@@ -59,8 +57,8 @@ size_t strtbl_encoded_size(const strtbl_value values[STRTBL_ENTRY_COUNT]) {
     return size;
 }
 
-size_t strtbl_encode(const strtbl_value values[STRTBL_ENTRY_COUNT], void *out, size_t capacity) {
-    unsigned char *next = (unsigned char *)out;
+size_t strtbl_encode(const strtbl_value values[STRTBL_ENTRY_COUNT], void* out, size_t capacity) {
+    unsigned char* next = (unsigned char*)out;
     const size_t size = strtbl_encoded_size(values);
     int index;
     if (size == 0 || size > capacity) return 0;

@@ -4,9 +4,9 @@
 
 #include <strtbl/table.h>
 
-int main(int argc, char **argv) {
-    FILE *file;
-    char *data;
+int main(int argc, char** argv) {
+    FILE* file;
+    char* data;
     long size;
     strtbl_value values[STRTBL_ENTRY_COUNT];
     int index;

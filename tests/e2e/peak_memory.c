@@ -6,7 +6,7 @@
  * a child's peak counts the pages of the process it was forked from until it
  * execs, and a Python runner's would swamp the program's own. Exits with the
  * command's status, or 128 plus the signal that ended it. */
-#define _DEFAULT_SOURCE
+#define _DEFAULT_SOURCE /* NOLINT(bugprone-reserved-identifier): glibc's feature macro, for wait4 */
 #include <stdio.h>
 #include <sys/resource.h>
 #include <sys/types.h>

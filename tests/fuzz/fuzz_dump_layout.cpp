@@ -38,9 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case strtbl::LayoutResult::QuoteInValue: Require(AnyValueHolds(values, "\"")); break;
         case strtbl::LayoutResult::CrLfInValue: Require(AnyValueHolds(values, "\r\n")); break;
-        case strtbl::LayoutResult::Message2InMessage1:
-            Require(values[0].find("Message2") != std::string::npos);
-            break;
+        case strtbl::LayoutResult::Message2InMessage1: Require(values[0].find("Message2") != std::string::npos); break;
         case strtbl::LayoutResult::KeysInEachOther: break;  // the unit tests check the cycle rule
         case strtbl::LayoutResult::NotReproduced: Require(false); break;  // the ordering missed a case
     }

@@ -19,8 +19,9 @@ void Require(bool condition) {
 // The model's outcome in the product's terms, its place mapped back from the
 // translated text to the raw bytes.
 strtbl::ScanOutcome Expected(const reference::Outcome& outcome, const std::vector<std::int64_t>& rawOffsets) {
-    const std::uint64_t offset = outcome.offset < 0 ? strtbl::ScanOutcome::kNoOffset
-                                                    : static_cast<std::uint64_t>(rawOffsets[static_cast<std::size_t>(outcome.offset)]);
+    const std::uint64_t offset = outcome.offset < 0
+                                     ? strtbl::ScanOutcome::kNoOffset
+                                     : static_cast<std::uint64_t>(rawOffsets[static_cast<std::size_t>(outcome.offset)]);
     switch (outcome.fault) {
         case reference::Fault::None: return {};
         case reference::Fault::KeyMissing: return {strtbl::ScanFault::KeyMissing, outcome.keyIndex};
@@ -48,8 +49,8 @@ std::vector<std::size_t> RandomSplit(std::string_view text) {
     return sizes;
 }
 
-void CheckSplit(std::string_view text, const std::vector<std::size_t>& sizes,
-                const strtbl::ScanOutcome& expected, const reference::Outcome& model) {
+void CheckSplit(std::string_view text, const std::vector<std::size_t>& sizes, const strtbl::ScanOutcome& expected,
+                const reference::Outcome& model) {
     // Each chunk in an allocation of exactly its size: a read before or past
     // it is outside the allocation, which AddressSanitizer reports.
     strtbl::EntryScanner scanner;

@@ -97,7 +97,14 @@ TEST(MakeSourceForTable, MovesAnEntryAfterTheKeysItsValueNames) {
 }
 
 TEST(MakeSourceForTable, RefusesWhatNoSourceCanReproduce) {
-    struct Case { const char* name; std::size_t index; std::string value; std::size_t other; std::string otherValue; LayoutResult expected; };
+    struct Case {
+        const char* name;
+        std::size_t index;
+        std::string value;
+        std::size_t other;
+        std::string otherValue;
+        LayoutResult expected;
+    };
     const std::vector<Case> cases = {
         {"double quote", 4, "say \"hi\"", 4, "say \"hi\"", LayoutResult::QuoteInValue},
         {"CR LF", 1, "a\r\nb", 1, "a\r\nb", LayoutResult::CrLfInValue},
@@ -138,8 +145,8 @@ TEST(MakeSourceForTable, AddsAMessage2AfterMessage1WhenEveryOneHadToComeFirst) {
 // line ends, Shift_JIS bytes with a 0x5C trail byte.
 EntryValues RandomValues(std::mt19937& random) {
     static const std::vector<std::string> pieces = {
-        "a", " ", "\n", "\r", "\x95\x5c", "Message", "Message1", "Message2", "Copyright",
-        "Copyright3", "Copyright6", "\"", "\r\n", "x1",
+        "a",        " ",         "\n",         "\r",         "\x95\x5c", "Message", "Message1",
+        "Message2", "Copyright", "Copyright3", "Copyright6", "\"",       "\r\n",    "x1",
     };
     EntryValues values;
     for (std::string& value : values) {
@@ -203,9 +210,7 @@ TEST(MakeSourceForTable, RoundTripsGeneratedTablesOrRefusesForAReason) {
             }
             case LayoutResult::QuoteInValue: ASSERT_TRUE(anyQuote); break;
             case LayoutResult::CrLfInValue: ASSERT_TRUE(anyCrLf && !anyQuote); break;
-            case LayoutResult::Message2InMessage1:
-                ASSERT_NE(values[0].find("Message2"), std::string::npos);
-                break;
+            case LayoutResult::Message2InMessage1: ASSERT_NE(values[0].find("Message2"), std::string::npos); break;
             case LayoutResult::KeysInEachOther: ASSERT_TRUE(KeysNameEachOtherInACycle(values)); break;
             case LayoutResult::NotReproduced: FAIL() << "laid out a source that converts differently";
         }

@@ -54,8 +54,8 @@ ScanOutcome PlaceOf(std::string_view text, ScanOutcome outcome) {
 }
 
 std::string Describe(const ScanOutcome& outcome) {
-    return "fault " + std::to_string(static_cast<int>(outcome.fault)) + ", key " +
-           std::to_string(outcome.keyIndex) + ", offset " + std::to_string(static_cast<long long>(outcome.offset));
+    return "fault " + std::to_string(static_cast<int>(outcome.fault)) + ", key " + std::to_string(outcome.keyIndex) +
+           ", offset " + std::to_string(static_cast<long long>(outcome.offset));
 }
 
 struct ExtractCase {
@@ -133,58 +133,82 @@ TEST(ExtractEntries, TakesEachValueBetweenTheFirstQuotesAfterItsKey) {
         {"any order but Message1 before Message2",
          "Copyright6 \"6\" Copyright5 \"5\" Message1 \"a\" Copyright4 \"4\" Message2 \"b\" "
          "Copyright3 \"3\" Copyright2 \"2\" Copyright1 \"1\"",
-         {"a", "b", "1", "2", "3", "4", "5", "6"}, kSuccess},
+         {"a", "b", "1", "2", "3", "4", "5", "6"},
+         kSuccess},
         {"empty values and blanks kept",
-         Source({"", " x ", "", "", "", "", "", ""}), {"", " x ", "", "", "", "", "", ""}, kSuccess},
-        {"value spans lines", Source({"a\nb", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}),
-         {"a\nb", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
+         Source({"", " x ", "", "", "", "", "", ""}),
+         {"", " x ", "", "", "", "", "", ""},
+         kSuccess},
+        {"value spans lines",
+         Source({"a\nb", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}),
+         {"a\nb", "m2", "c1", "c2", "c3", "c4", "c5", "c6"},
+         kSuccess},
         {"Shift_JIS bytes and trail 0x5C copied",
          Source({"\x95\x5c", "\x83\x65", "c1", "c2", "c3", "c4", "c5", "c6"}),
-         {"\x95\x5c", "\x83\x65", "c1", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
+         {"\x95\x5c", "\x83\x65", "c1", "c2", "c3", "c4", "c5", "c6"},
+         kSuccess},
         {"NUL and 0x1A kept",
-         "Message1 \"" + std::string("a\0b", 3) + "\"\n" + Source({nullptr, "\x1a", "c1", "c2", "c3", "c4", "c5", "c6"}),
-         {std::string("a\0b", 3), "\x1a", "c1", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
+         "Message1 \"" + std::string("a\0b", 3) + "\"\n" +
+             Source({nullptr, "\x1a", "c1", "c2", "c3", "c4", "c5", "c6"}),
+         {std::string("a\0b", 3), "\x1a", "c1", "c2", "c3", "c4", "c5", "c6"},
+         kSuccess},
         {"bytes after NUL are text too",
-         std::string("\0", 1) + Source({"m1", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}),
-         kPlainResult, kSuccess},
-        {"first occurrence wins", "Copyright1 \"early\"\n" + eightValues,
-         {"m1", "m2", "early", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
-        {"first occurrence wins, also in running text", "See Copyright1 below.\n" + eightValues,
-         {"m1", "m2", "m1", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
-        {"Message1 inside a longer word", "xMessage10 \"w\" " + Source({nullptr, "m2", "c1", "c2", "c3", "c4", "c5", "c6"}),
-         {"w", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
+         std::string("\0", 1) + Source({"m1", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}), kPlainResult, kSuccess},
+        {"first occurrence wins",
+         "Copyright1 \"early\"\n" + eightValues,
+         {"m1", "m2", "early", "c2", "c3", "c4", "c5", "c6"},
+         kSuccess},
+        {"first occurrence wins, also in running text",
+         "See Copyright1 below.\n" + eightValues,
+         {"m1", "m2", "m1", "c2", "c3", "c4", "c5", "c6"},
+         kSuccess},
+        {"Message1 inside a longer word",
+         "xMessage10 \"w\" " + Source({nullptr, "m2", "c1", "c2", "c3", "c4", "c5", "c6"}),
+         {"w", "m2", "c1", "c2", "c3", "c4", "c5", "c6"},
+         kSuccess},
         {"a key without quotes takes the next quoted text",
          "Message1 \"m1\" Message2 \"m2\" Copyright1 Copyright2 \"shared\" Copyright3 \"c3\" "
          "Copyright4 \"c4\" Copyright5 \"c5\" Copyright6 \"c6\"",
-         {"m1", "m2", "shared", "shared", "c3", "c4", "c5", "c6"}, kSuccess},
+         {"m1", "m2", "shared", "shared", "c3", "c4", "c5", "c6"},
+         kSuccess},
         {"quote of a copyright key far away, past other entries",
          "Copyright1 Message1 \"m1\" Message2 \"m2\" Copyright2 \"c2\" Copyright3 \"c3\" "
          "Copyright4 \"c4\" Copyright5 \"c5\" Copyright6 \"c6\"",
-         {"m1", "m2", "m1", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
+         {"m1", "m2", "m1", "c2", "c3", "c4", "c5", "c6"},
+         kSuccess},
         {"a key inside another key's value opens with that value's closing quote",
          "Message1 \"a Copyright1 b\" Message2 \"m2\" Copyright2 \"c2\" Copyright3 \"c3\" "
          "Copyright4 \"c4\" Copyright5 \"c5\" Copyright6 \"c6\"",
-         {"a Copyright1 b", "m2", " Message2 ", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
+         {"a Copyright1 b", "m2", " Message2 ", "c2", "c3", "c4", "c5", "c6"},
+         kSuccess},
         {"Message2 before Message1 does not bound it when another follows",
          "Message2 \"m2\" Message1 \"m1\" Message2 Copyright1 \"c1\" Copyright2 \"c2\" "
          "Copyright3 \"c3\" Copyright4 \"c4\" Copyright5 \"c5\" Copyright6 \"c6\"",
-         {"m1", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
-        {"Message2 may end the text", "Message1 \"m1\" Copyright1 \"c1\" Copyright2 \"c2\" Copyright3 \"c3\" "
+         {"m1", "m2", "c1", "c2", "c3", "c4", "c5", "c6"},
+         kSuccess},
+        {"Message2 may end the text",
+         "Message1 \"m1\" Copyright1 \"c1\" Copyright2 \"c2\" Copyright3 \"c3\" "
          "Copyright4 \"c4\" Copyright5 \"c5\" Copyright6 \"c6\" \"m2\" Message2",
-         {}, NoQuote(1)},
+         {},
+         NoQuote(1)},
         {"digits and near misses around the keys",
          "1 2 Message16 3 Messagf1 Copyrighu2 Copyright7 e1t1e2t6 " + eightValues,
-         {"m1", "m2", "c1", "c2", "c3", "c4", "c5", "c6"}, kSuccess},
+         {"m1", "m2", "c1", "c2", "c3", "c4", "c5", "c6"},
+         kSuccess},
         {"keys back to back",
          "Message1Message2Copyright1Copyright2Copyright3Copyright4Copyright5Copyright6 \"v\" \"w\"",
-         {}, NoQuote(0)},
-        {"closing quote is the last byte",
-         eightValues.substr(0, eightValues.size() - 1), kPlainResult, kSuccess},
+         {},
+         NoQuote(0)},
+        {"closing quote is the last byte", eightValues.substr(0, eightValues.size() - 1), kPlainResult, kSuccess},
     });
 }
 
 TEST(ExtractEntries, ReadsEachCrLfPairInAValueAsLf) {
-    struct Case { const char* name; const char* value; const char* expected; };
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* expected;
+    };
     const std::vector<Case> rows = {
         {"pair", "a\r\nb", "a\nb"},
         {"lone CR stays", "a\rb", "a\rb"},
@@ -215,53 +239,68 @@ TEST(ExtractEntries, ReportsTheFirstFaultInKeyOrder) {
         {"empty text", "", {}, Missing(0)},
         {"keys of another case", "message1 MESSAGE2 copyright1", {}, Missing(0)},
         {"each key missing: the first in key order is named",
-         Source({"m1", "m2", "c1", nullptr, "c3", nullptr, "c5", "c6"}), {}, Missing(3)},
+         Source({"m1", "m2", "c1", nullptr, "c3", nullptr, "c5", "c6"}),
+         {},
+         Missing(3)},
         {"missing key beats a missing quote",
          "Message1 \"a\" Message2 Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright5 \"5\" Copyright6 \"6\"",
-         {}, Missing(5)},
+         {},
+         Missing(5)},
         {"a key cut short at the end of the text is missing",
-         Source({"m1", "m2", "c1", "c2", "c3", "c4", "c5", nullptr}) + "Copyright", {}, Missing(7)},
+         Source({"m1", "m2", "c1", "c2", "c3", "c4", "c5", nullptr}) + "Copyright",
+         {},
+         Missing(7)},
         {"Message1 with no quote before Message2",
          "Message1 Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"",
-         {}, NoQuote(0)},
+         {},
+         NoQuote(0)},
         {"every Message2 before Message1",
          "Message2 \"b\" Message1 \"a\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"",
-         {}, NoQuote(0)},
+         {},
+         NoQuote(0)},
         {"Message1 with quotes but no Message2 after them ends the text",
          "Message2 Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" Copyright4 \"4\" "
          "Copyright5 \"5\" Copyright6 \"6\" Message1 \"a\"",
-         {}, NoQuote(0)},
+         {},
+         NoQuote(0)},
         {"Message2 inside the Message1 value",
          "Message1 \"see Message2\" Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" "
          "Copyright3 \"3\" Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"",
-         {}, NoClosingQuote(0)},
+         {},
+         NoClosingQuote(0)},
         {"Message1's fault comes before a later key's",
          "Message1 Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6",
-         {}, NoQuote(0)},
+         {},
+         NoQuote(0)},
         {"no quote after a later key",
          "Message1 \"a\" Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6",
-         {}, NoQuote(7)},
+         {},
+         NoQuote(7)},
         {"no closing quote",
          "Message1 \"a\" Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6",
-         {}, NoClosingQuote(7)},
+         {},
+         NoClosingQuote(7)},
         {"opening quote is the last byte",
          "Message1 \"a\" Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"",
-         {}, NoClosingQuote(7)},
+         {},
+         NoClosingQuote(7)},
         {"Message1 without a closing quote before Message2",
          "Message1 \"a Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"",
-         {}, NoClosingQuote(0)},
+         {},
+         NoClosingQuote(0)},
         {"the first quote fault in key order wins",
          "Message1 \"a\" Message2 \"b\" Copyright1 \"1\" Copyright2 Copyright3 Copyright4 "
          "Copyright5 Copyright6 \"6",
-         {}, NoClosingQuote(3)},
+         {},
+         NoClosingQuote(3)},
         {"quotes before Message1 are not its quotes", kQuotesBeforeMessage1, {}, NoClosingQuote(0)},
     });
 }
@@ -269,11 +308,16 @@ TEST(ExtractEntries, ReportsTheFirstFaultInKeyOrder) {
 TEST(ExtractEntries, PlacesEachFaultAtItsKeyOrItsOpeningQuote) {
     // The rule that CheckExtraction applies, pinned by hand on a few texts.
     const std::string lines = "Message1 \"a\"\nMessage2 \"b\"\nCopyright1 \"1\"\nCopyright2 \"2\"\n";
-    struct Case { const char* name; std::string text; ScanOutcome outcome; };
+    struct Case {
+        const char* name;
+        std::string text;
+        ScanOutcome outcome;
+    };
     const std::vector<Case> cases = {
         {"Message1's quote after a closed value", kQuotesBeforeMessage1, {ScanFault::MatchingQuoteMissing, 0, 26}},
         {"no quote after an indented key",
-         lines + "  Copyright3\nCopyright4\nCopyright5\nCopyright6\n", {ScanFault::NoQuoteAfterKey, 4, 58}},
+         lines + "  Copyright3\nCopyright4\nCopyright5\nCopyright6\n",
+         {ScanFault::NoQuoteAfterKey, 4, 58}},
         {"the last value open",
          lines + "Copyright3 \"3\"\nCopyright4 \"4\"\nCopyright5 \"5\"\nCopyright6 \"6\n",
          {ScanFault::MatchingQuoteMissing, 7, 112}},
@@ -294,17 +338,21 @@ TEST(ExtractEntries, PlacesEachFaultAtItsKeyOrItsOpeningQuote) {
 TEST(EntryScanner, GivesTheSameAnswerWhereverTheChunksSplitTheText) {
     const std::vector<ExtractCase> cases = {
         {"plain", Source(kPlainValues), kPlainResult, kSuccess},
-        {"CR LF in values", Source({"a\r\nb", "\r\n", "\r", "c2\r\r\n", "c3", "c4", "c5", "c6"}),
-         {"a\nb", "\n", "\r", "c2\r\n", "c3", "c4", "c5", "c6"}, kSuccess},
+        {"CR LF in values",
+         Source({"a\r\nb", "\r\n", "\r", "c2\r\r\n", "c3", "c4", "c5", "c6"}),
+         {"a\nb", "\n", "\r", "c2\r\n", "c3", "c4", "c5", "c6"},
+         kSuccess},
         {"adjacent quotes", Source({"", "", "", "", "", "", "", ""}), {"", "", "", "", "", "", "", ""}, kSuccess},
         {"Message2 inside the Message1 value",
          "Message1 \"xMessage2x\" Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" "
          "Copyright3 \"3\" Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"",
-         {}, NoClosingQuote(0)},
+         {},
+         NoClosingQuote(0)},
         {"a near miss split before the real key",
          "Messag Message1 \"a\" Message2 \"b\" Copyrigh Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" "
          "Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"\n",
-         {"a", "b", "1", "2", "3", "4", "5", "6"}, kSuccess},
+         {"a", "b", "1", "2", "3", "4", "5", "6"},
+         kSuccess},
     };
     std::vector<ExtractCase> shifted;
     for (const ExtractCase& c : cases) {
@@ -321,8 +369,10 @@ TEST(EntryScanner, GivesTheSameAnswerWhereverTheChunksSplitTheText) {
 TEST(EntryScanner, HoldsAValueThatSeveralKeysShareOnce) {
     // Seven keys before one opening quote all take the same value.
     const std::string big(3 * kLargestPieceBytes, 'v');
-    const std::string text = "Message1 \"m1\" Message2 Copyright1 Copyright2 Copyright3 Copyright4 "
-                             "Copyright5 Copyright6 \"" + big + "\"";
+    const std::string text =
+        "Message1 \"m1\" Message2 Copyright1 Copyright2 Copyright3 Copyright4 "
+        "Copyright5 Copyright6 \"" +
+        big + "\"";
     EntryScanner scanner;
     scanner.Feed(text);
     ScannedValues values;
@@ -341,16 +391,22 @@ TEST(EntryScanner, HoldsAValueThatSeveralKeysShareOnce) {
 }
 
 TEST(EntryScanner, SettlesOnceNothingThatFollowsCanChangeTheOutcome) {
-    struct Case { const char* name; std::string text; bool settled; };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool settled;
+    };
     const std::string eightValues = Source(kPlainValues);
     const std::vector<Case> cases = {
         {"every value closed and Message2 after Message1", eightValues, true},
         {"a key still missing", Source({"m1", "m2", "c1", "c2", "c3", "c4", "c5", nullptr}), false},
-        {"Message1 still waits for a Message2", "Message2 " + eightValues.substr(eightValues.find("Copyright1")) +
-                                                    "Message1 \"m1\"", false},
+        {"Message1 still waits for a Message2",
+         "Message2 " + eightValues.substr(eightValues.find("Copyright1")) + "Message1 \"m1\"", false},
         {"more text after the decisive bytes", eightValues + "Copyright6 \"x", true},
-        {"Message1's fault is known", "Message1 Message2 Copyright1 Copyright2 Copyright3 Copyright4 "
-                                      "Copyright5 Copyright6", true},
+        {"Message1's fault is known",
+         "Message1 Message2 Copyright1 Copyright2 Copyright3 Copyright4 "
+         "Copyright5 Copyright6",
+         true},
         {"the last value still open", eightValues.substr(0, eightValues.size() - 2), false},
     };
     for (const Case& c : cases) {

@@ -10,11 +10,21 @@ namespace strtbl {
 
 inline std::vector<std::string_view> AllFixedTexts() {
     std::vector<std::string_view> texts = {
-        kBadArgumentsMessage,     kArgumentCountLine,        kArgumentLine,
-        kNotOpenedMessage,        kNotReadMessage,           kNotWrittenMessage,
-        kHelpText,                kMalformedTableMessage,    kQuoteInValueMessage,
-        kCrLfInValueMessage,      kKeysInEachOtherMessage,   kMessage2InMessage1Message,
-        kNotReproducibleMessage,  kMatchingQuoteMissingMessage, kDumpHelpText,
+        kBadArgumentsMessage,
+        kArgumentCountLine,
+        kArgumentLine,
+        kNotOpenedMessage,
+        kNotReadMessage,
+        kNotWrittenMessage,
+        kHelpText,
+        kMalformedTableMessage,
+        kQuoteInValueMessage,
+        kCrLfInValueMessage,
+        kKeysInEachOtherMessage,
+        kMessage2InMessage1Message,
+        kNotReproducibleMessage,
+        kMatchingQuoteMissingMessage,
+        kDumpHelpText,
     };
     texts.insert(texts.end(), kKeyMissingMessages.begin(), kKeyMissingMessages.end());
     texts.insert(texts.end(), kNoQuoteAfterKeyMessages.begin(), kNoQuoteAfterKeyMessages.end());

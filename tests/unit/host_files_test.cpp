@@ -17,7 +17,12 @@ TEST(HostFiles, ReadInChunksSortsFilesByWhatCanBeRead) {
     ASSERT_TRUE(fs::create_directories(directory));
     const std::string eleven = (directory / "eleven.txt").string();
     std::ofstream(eleven, std::ios::binary) << "0123456789\n";
-    struct Case { const char* name; std::string path; std::int64_t maxBytes; LoadResult expected; };
+    struct Case {
+        const char* name;
+        std::string path;
+        std::int64_t maxBytes;
+        LoadResult expected;
+    };
     const Case cases[] = {
         {"regular file", eleven, 100, LoadResult::Loaded},
         {"exactly at the limit", eleven, 11, LoadResult::Loaded},
@@ -28,7 +33,11 @@ TEST(HostFiles, ReadInChunksSortsFilesByWhatCanBeRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string bytes;
-        EXPECT_EQ(ReadInChunks(c.path, c.maxBytes, 4, [&](std::string_view chunk) { bytes += chunk; return true; }),
+        EXPECT_EQ(ReadInChunks(c.path, c.maxBytes, 4,
+                               [&](std::string_view chunk) {
+                                   bytes += chunk;
+                                   return true;
+                               }),
                   c.expected);
         if (c.expected == LoadResult::Loaded) {
             EXPECT_EQ(bytes, "0123456789\n");

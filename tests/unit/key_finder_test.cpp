@@ -68,8 +68,8 @@ std::vector<Hit> StreamHits(KeyKernel<KeyList> kernel, std::string_view text, st
 template <class KeyList>
 void CheckAgainstPlainSearch(std::string_view name, std::string_view text, std::uint32_t wanted,
                              std::string_view filler) {
-    const std::vector<std::size_t> chunkSizes = {1, 2, 5, 9, 10, 15, 16, 17, 31, 32, 33,
-                                                 63, 64, 65, 255, 256, 257, 4096};
+    const std::vector<std::size_t> chunkSizes = {1,  2,  5,  9,  10, 15,  16,  17,  31,
+                                                 32, 33, 63, 64, 65, 255, 256, 257, 4096};
     for (const NamedKeyKernel<KeyList>& kernel : AvailableKeyKernels<KeyList>()) {
         for (std::size_t padding = 0; padding <= 515; padding += padding < 70 ? 1 : 7) {
             std::string padded;
@@ -95,7 +95,11 @@ std::uint32_t Keys(std::initializer_list<std::size_t> indices) {
 
 TEST(KeyFinder, FindsWhatAPlainSearchFindsForTheEightKeys) {
     const std::string filler = "e1t2 Messagf1 Copyrighu2 Message7 ";
-    struct Case { const char* name; std::string text; std::uint32_t wanted; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::uint32_t wanted;
+    };
     const std::vector<Case> cases = {
         {"every key once", "Message1 Message2 Copyright1 Copyright2 Copyright3 Copyright4 Copyright5 Copyright6", kAll},
         {"keys back to back", "Message1Message2Copyright6Copyright1Message2", kAll},
@@ -117,7 +121,11 @@ TEST(KeyFinder, ServesAnyKeyList) {
     // Keys of 1 to 8 bytes, stems of their own, a shared stem, and a key
     // that ends where a longer one does: the lower index wins there.
     const std::string filler = "Titlf Subtitl Credit9 Volum itle ";
-    struct Case { const char* name; std::string text; std::uint32_t wanted; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::uint32_t wanted;
+    };
     const std::vector<Case> cases = {
         {"each key", "Title Subtitle Credit7 Credit8 Q Volume tle", kAll},
         {"a shorter key inside a longer one", "Subtitle Title tle", kAll},
@@ -132,7 +140,11 @@ TEST(KeyFinder, ServesAnyKeyList) {
 TEST(KeyFinder, FindsKeysWhoseFinalsAreHighBytes) {
     // Neighbours of each final below and above it, and high bytes as stems' last bytes.
     const std::string filler = "Caf\xe8 Caf\xeb Na\x7e Na\x82 \xfe Ca\xe9 N\x80 ";
-    struct Case { const char* name; std::string text; std::uint32_t wanted; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::uint32_t wanted;
+    };
     const std::vector<Case> cases = {
         {"each key", "Caf\xe9 Caf\xea Na\x7f Na\x80 Na\x81 \xff", kAll},
         {"a run across 0x80, its middle found", "Na\x80 Na\x7f Na\x80 Na\x81", Keys({2, 4})},
@@ -169,9 +181,12 @@ TEST(KeyFinder, FindsTheSameWhereDenseCandidatesSwitchTheFirstStageAndBack) {
     // exact form, keys inside that stretch, then more than the exact form's
     // stretch of plain text, and keys after it, which the first form finds.
     std::string dense;
-    for (int i = 0; i < 200; ++i) dense += i % 37 == 5 ? "Copyright5 " : "Copyright3 e1t2Messag\x83\x65" "1 ";
-    std::string text = dense + "Copyright6 Message2 " + std::string(70000, 'x') + " Copyright1 Message1 " + dense +
-                       " Copyright4";
+    for (int i = 0; i < 200; ++i)
+        dense += i % 37 == 5 ? "Copyright5 "
+                             : "Copyright3 e1t2Messag\x83\x65"
+                               "1 ";
+    std::string text =
+        dense + "Copyright6 Message2 " + std::string(70000, 'x') + " Copyright1 Message1 " + dense + " Copyright4";
     for (const NamedKeyKernel<EntryKeyList>& kernel : AvailableKeyKernels<EntryKeyList>()) {
         for (const std::uint32_t wanted : {kAll, Keys({0, 1, 2, 3, 5, 6, 7}), Keys({0, 2, 5}), Keys({3})}) {
             for (const std::size_t padding : {0, 1, 31, 63}) {
@@ -189,7 +204,11 @@ TEST(KeyFinder, FindsTheSameWhereDenseCandidatesSwitchTheFirstStageAndBack) {
 
 TEST(KeyFinder, TellsFamiliesApartByStemWhereverTheirKeysStandInTheList) {
     const std::string filler = "Nam1 Tag4 Name Ta2 ";
-    struct Case { const char* name; std::string text; std::uint32_t wanted; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::uint32_t wanted;
+    };
     const std::vector<Case> cases = {
         {"each key", "Tag2 Name3 Tag3 Name2 Tag1 Name1", kAll},
         {"one family's finals wanted, the other's present", "Tag1 Name1 Tag2 Name2", Keys({0, 2})},

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "fixed_texts.h"
+#include "strtbl/table.h"
 #include "texts/messages.h"
 #include "texts/utf8_text.h"
-#include "strtbl/table.h"
 
 namespace strtbl {
 namespace {
@@ -19,8 +19,9 @@ TEST(TextOf, NamesTheKeyInItsShiftJisText) {
         EXPECT_EQ(TextOf(OutcomeOf(ScanOutcome{ScanFault::KeyMissing, index})),
                   key + " \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1 \n");
         EXPECT_EQ(TextOf(OutcomeOf(ScanOutcome{ScanFault::NoQuoteAfterKey, index})),
-                  key + " \x82\xcc\x8c\xe3\x82\xc9 \" \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82"
-                        "\xdc\x82\xb9\x82\xf1 \n");
+                  key +
+                      " \x82\xcc\x8c\xe3\x82\xc9 \" \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82"
+                      "\xdc\x82\xb9\x82\xf1 \n");
     }
     EXPECT_TRUE(TextOf(Outcome{}).empty());
 }
@@ -29,7 +30,12 @@ TEST(TextOf, NamesTheKeyInItsShiftJisText) {
 TEST(Render, GivesEachOutcomeItsTextWithTheFileInThePlaceholder) {
     Outcome lostOutput{OutcomeKind::NotWritten, "ignored"};
     lostOutput.namesStandardOutput = true;
-    struct Case { const char* name; Outcome outcome; std::string_view text; std::string argument; };
+    struct Case {
+        const char* name;
+        Outcome outcome;
+        std::string_view text;
+        std::string argument;
+    };
     const Case cases[] = {
         {"not opened", Outcome{OutcomeKind::NotOpened, "a%s.txt"}, kNotOpenedMessage, "a%s.txt"},
         {"not read", Outcome{OutcomeKind::NotRead, "big.txt"}, kNotReadMessage, "big.txt"},
@@ -37,7 +43,8 @@ TEST(Render, GivesEachOutcomeItsTextWithTheFileInThePlaceholder) {
         {"standard output lost", lostOutput, kNotWrittenMessage, "(standard output)"},
         {"key missing", Outcome{OutcomeKind::KeyMissing, "", 5}, kKeyMissingMessages[5], ""},
         {"no quote after a key", Outcome{OutcomeKind::NoQuoteAfterKey, "", 1}, kNoQuoteAfterKeyMessages[1], ""},
-        {"matching quote missing", Outcome{OutcomeKind::MatchingQuoteMissing, "", 0, 7}, kMatchingQuoteMissingMessage, ""},
+        {"matching quote missing", Outcome{OutcomeKind::MatchingQuoteMissing, "", 0, 7}, kMatchingQuoteMissingMessage,
+         ""},
         {"malformed table", Outcome{OutcomeKind::MalformedTable, "t.DAT"}, kMalformedTableMessage, "t.DAT"},
         {"quote in a value", OutcomeOf(LayoutResult::QuoteInValue), kQuoteInValueMessage, ""},
         {"CR LF in a value", OutcomeOf(LayoutResult::CrLfInValue), kCrLfInValueMessage, ""},
@@ -49,10 +56,10 @@ TEST(Render, GivesEachOutcomeItsTextWithTheFileInThePlaceholder) {
         SCOPED_TRACE(c.name);
         const RenderedMessage rendered = Render(c.outcome);
         const std::size_t placeholder = c.text.find('%');
-        const std::string expected = placeholder == std::string_view::npos
-                                         ? std::string(c.text)
-                                         : std::string(c.text.substr(0, placeholder)) + c.argument +
-                                               std::string(c.text.substr(placeholder + 2));
+        const std::string expected =
+            placeholder == std::string_view::npos
+                ? std::string(c.text)
+                : std::string(c.text.substr(0, placeholder)) + c.argument + std::string(c.text.substr(placeholder + 2));
         EXPECT_EQ(rendered.bytes, expected);
         EXPECT_EQ(rendered.Argument(), placeholder == std::string_view::npos ? "" : c.argument);
     }
@@ -60,14 +67,25 @@ TEST(Render, GivesEachOutcomeItsTextWithTheFileInThePlaceholder) {
 }
 
 TEST(Render, SplitsAMessageAtItsPlaceholder) {
-    struct Case { const char* name; Message message; const char* before; const char* argument; const char* after; };
+    struct Case {
+        const char* name;
+        Message message;
+        const char* before;
+        const char* argument;
+        const char* after;
+    };
     const Case cases[] = {
-        {"a path in the placeholder", {kNotOpenedMessage, "a%s.txt"},
+        {"a path in the placeholder",
+         {kNotOpenedMessage, "a%s.txt"},
          "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd ",
-         "a%s.txt", " \n"},
+         "a%s.txt",
+         " \n"},
         {"a count", {kArgumentCountLine, "3"}, "argc:", "3", " \n"},
-        {"no placeholder: all of it before", {kMatchingQuoteMissingMessage, "ignored"},
-         "\x91\xce\x82\xc9\x82\xc8\x82\xe9 \" \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1 \n", "", ""},
+        {"no placeholder: all of it before",
+         {kMatchingQuoteMissingMessage, "ignored"},
+         "\x91\xce\x82\xc9\x82\xc8\x82\xe9 \" \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1 \n",
+         "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +118,12 @@ TEST(Utf8FromShiftJis, DecodesEveryFixedTextWithTheBuiltInTable) {
 }
 
 TEST(Utf8FromShiftJis, KeepsAsciiAndRefusesWhatTheTableLacks) {
-    struct Case { const char* name; std::string shiftJis; bool decoded; std::string utf8; };
+    struct Case {
+        const char* name;
+        std::string shiftJis;
+        bool decoded;
+        std::string utf8;
+    };
     const Case cases[] = {
         {"ASCII", "argc:%d \n", true, "argc:%d \n"},
         // 引数が正しくありません

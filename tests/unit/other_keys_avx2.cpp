@@ -1,6 +1,6 @@
 // The AVX2 key kernel for the tests' other key lists, compiled with -mavx2 as the product's is.
-#include "other_key_list.h"
 #include "avx2_kernel.h"
+#include "other_key_list.h"
 
 namespace strtbl {
 

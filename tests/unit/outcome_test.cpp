@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "input/read_in_chunks.h"
 #include "outcome/conversion.h"
 #include "outcome/outcome.h"
-#include "input/read_in_chunks.h"
 
 namespace strtbl {
 namespace {
@@ -33,7 +33,13 @@ Outcome Convert(std::string_view text, std::size_t chunkBytes, std::size_t place
 }
 
 TEST(Conversion, PlacesEachFaultAtItsLineAndColumn) {
-    struct Case { const char* name; std::string text; OutcomeKind kind; std::size_t key; std::optional<TextPlace> place; };
+    struct Case {
+        const char* name;
+        std::string text;
+        OutcomeKind kind;
+        std::size_t key;
+        std::optional<TextPlace> place;
+    };
     const std::vector<Case> cases = {
         // The quotes of Copyright1 stand before Message1: they are not its quotes.
         {"quotes before Message1",
@@ -46,17 +52,15 @@ TEST(Conversion, PlacesEachFaultAtItsLineAndColumn) {
          OutcomeKind::MatchingQuoteMissing, 0, TextPlace{2, 12}},
         {"no quote after an indented key", kLines + "  Copyright3\nCopyright4\nCopyright5\nCopyright6\n",
          OutcomeKind::NoQuoteAfterKey, 4, TextPlace{5, 3}},
-        {"the last value open",
-         kLines + "Copyright3 \"3\"\nCopyright4 \"4\"\nCopyright5 \"5\"\nCopyright6 \"6\n",
+        {"the last value open", kLines + "Copyright3 \"3\"\nCopyright4 \"4\"\nCopyright5 \"5\"\nCopyright6 \"6\n",
          OutcomeKind::MatchingQuoteMissing, 7, TextPlace{8, 12}},
         {"a fault at the first byte",
          "Message1 Message2 \"b\" Copyright1 \"1\" Copyright2 \"2\" Copyright3 \"3\" Copyright4 \"4\" "
          "Copyright5 \"5\" Copyright6 \"6\"",
          OutcomeKind::NoQuoteAfterKey, 0, TextPlace{1, 1}},
         {"a missing key has no place", kLines, OutcomeKind::KeyMissing, 4, std::nullopt},
-        {"success has no place",
-         kLines + "Copyright3 \"3\"\nCopyright4 \"4\"\nCopyright5 \"5\"\nCopyright6 \"6\"\n", OutcomeKind::Done, 0,
-         std::nullopt},
+        {"success has no place", kLines + "Copyright3 \"3\"\nCopyright4 \"4\"\nCopyright5 \"5\"\nCopyright6 \"6\"\n",
+         OutcomeKind::Done, 0, std::nullopt},
     };
     for (const Case& c : cases) {
         for (const std::size_t chunkBytes : {std::size_t{1}, std::size_t{5}, c.text.size()}) {
@@ -88,7 +92,12 @@ TEST(Conversion, RefusesASourceLargerThanStrtblReads) {
 }
 
 TEST(PlaceCounter, CountsOnlyTheBytesBeforeTheOffset) {
-    struct Case { const char* name; std::string text; std::uint64_t offset; TextPlace place; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::uint64_t offset;
+        TextPlace place;
+    };
     const Case cases[] = {
         {"the first byte", "abc", 0, {1, 1}},
         {"an LF at the offset is on its line", "ab\ncd", 2, {1, 3}},

@@ -13,22 +13,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "fixed_texts.h"
-#include "output/string_table.h"
 #include "outcome/conversion.h"
+#include "output/string_table.h"
 #include "platform/platform.h"
 #include "platform/posix_testing.h"
-#include "texts/utf8_text.h"
 #include "scan/scan_source_file.h"
+#include "texts/utf8_text.h"
 
 namespace strtbl {
 namespace {
@@ -69,11 +69,13 @@ TEST_F(PosixPlatform, AFifoIsReadToItsEnd) {
     const std::string fifo = PathOf("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // More than one pipe buffer and more than one chunk.
-    const std::string sent(200 * 1024, 'q');
+    const std::string sent(std::size_t{200} * 1024, 'q');
     std::thread writer([&] { MakeFile(fifo, sent); });
     std::string bytes;
-    const LoadResult result =
-        ReadInChunks(fifo, 1 << 30, 64 * 1024, [&](std::string_view chunk) { bytes += chunk; return true; });
+    const LoadResult result = ReadInChunks(fifo, 1 << 30, std::size_t{64} * 1024, [&](std::string_view chunk) {
+        bytes += chunk;
+        return true;
+    });
     writer.join();
     EXPECT_EQ(result, LoadResult::Loaded);
     EXPECT_EQ(bytes.size(), sent.size());
@@ -95,11 +97,13 @@ TEST_F(PosixPlatform, AnOversizedSourceIsRefusedWithoutReadingIt) {
         return host.Read(host.context, file, buffer, capacity);
     };
     std::size_t consumed = 0;
-    EXPECT_EQ(ReadInChunks(sparse, kMaxSourceBytes, kSourceChunkBytes,
-                           [&](std::string_view chunk) {
-                               consumed += chunk.size();
-                               return true;
-                           }, counting),
+    EXPECT_EQ(ReadInChunks(
+                  sparse, kMaxSourceBytes, kSourceChunkBytes,
+                  [&](std::string_view chunk) {
+                      consumed += chunk.size();
+                      return true;
+                  },
+                  counting),
               LoadResult::NotRead);
     EXPECT_EQ(readsCounted, 0) << "refused before any of it was read";
     EXPECT_EQ(consumed, 0u);
@@ -172,7 +176,7 @@ TEST_F(PosixPlatform, ABlockedWriteGoesOnAfterAnInterruption) {
 
     // Bytes that differ from their neighbours, so that a write resumed at the
     // wrong place cannot pass for the right one.
-    std::string sent(100 * 1024, '\0');
+    std::string sent(std::size_t{100} * 1024, '\0');
     for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>('a' + i % 23);
     std::string drained;
     Interruptions interruptions;
@@ -214,15 +218,25 @@ TEST_F(PosixPlatform, AFailedCloseIsAFailedWrite) {
     EXPECT_EQ(WriteStringTable(PathOf("t.DAT"), PiecesOf(EntryValues{}), failingClose), WriteResult::NotWritten);
     EXPECT_EQ(Names(), std::set<std::string>{"t.DAT"});
     std::string bytes;
-    ReadInChunks(PathOf("t.DAT"), 100, 16, [&](std::string_view chunk) { bytes += chunk; return true; });
+    ReadInChunks(PathOf("t.DAT"), 100, 16, [&](std::string_view chunk) {
+        bytes += chunk;
+        return true;
+    });
     EXPECT_EQ(bytes, "old");
 }
 
 TEST_F(PosixPlatform, AnInterruptedWriteLeavesNoTemporaryTableAndEndsByItsSignal) {
-    struct Case { const char* name; int signal; bool ignoredByTheCaller; };
+    struct Case {
+        const char* name;
+        int signal;
+        bool ignoredByTheCaller;
+    };
     const Case cases[] = {
-        {"SIGINT", SIGINT, false},   {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false},
-        {"SIGQUIT", SIGQUIT, false}, {"SIGINT ignored by the caller", SIGINT, true},
+        {"SIGINT", SIGINT, false},
+        {"SIGTERM", SIGTERM, false},
+        {"SIGHUP", SIGHUP, false},
+        {"SIGQUIT", SIGQUIT, false},
+        {"SIGINT ignored by the caller", SIGINT, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,7 +262,10 @@ TEST_F(PosixPlatform, AnInterruptedWriteLeavesNoTemporaryTableAndEndsByItsSignal
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_EQ(Names(), std::set<std::string>{"t.DAT"}) << "no temporary table is left";
         std::string bytes;
-        ReadInChunks(PathOf("t.DAT"), 100, 16, [&](std::string_view chunk) { bytes += chunk; return true; });
+        ReadInChunks(PathOf("t.DAT"), 100, 16, [&](std::string_view chunk) {
+            bytes += chunk;
+            return true;
+        });
         if (c.ignoredByTheCaller) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an ignored signal stays ignored";
             EXPECT_EQ(bytes, std::string(32, '\0'));
@@ -267,7 +284,12 @@ TEST_F(PosixPlatform, IsSameFileComparesFilesNotNames) {
     ASSERT_EQ(::symlink("a.txt", PathOf("soft.DAT").c_str()), 0);
     MakeFile(PathOf("link.DAT"), "the source's own text");
     ASSERT_EQ(::symlink("link.DAT", PathOf("link.txt").c_str()), 0);
-    struct Case { const char* name; std::string read; std::string replaced; bool same; };
+    struct Case {
+        const char* name;
+        std::string read;
+        std::string replaced;
+        bool same;
+    };
     const Case cases[] = {
         {"one name", PathOf("a.txt"), PathOf("a.txt"), true},
         {"another spelling of the path", PathOf("a.txt"), directory_ + "/./a.txt", true},
@@ -333,12 +355,15 @@ TEST_F(PosixPlatform, ExamineTellsFilesFromDevicesWithoutFollowingTheLastLinkFir
         ASSERT_EQ(::mknod(PathOf("null.DAT").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
     }
 
-    struct Case { const char* name; OutputTarget expected; };
+    struct Case {
+        const char* name;
+        OutputTarget expected;
+    };
     std::vector<Case> cases = {
-        {"none.DAT", OutputTarget::Replaceable},      {"file.DAT", OutputTarget::Replaceable},
-        {"folder.DAT", OutputTarget::Replaceable},    {"to-file.DAT", OutputTarget::Replaceable},
-        {"dangling.DAT", OutputTarget::Replaceable},  {"fifo.DAT", OutputTarget::Device},
-        {"to-fifo.DAT", OutputTarget::Device},        {"socket.DAT", OutputTarget::Refused},
+        {"none.DAT", OutputTarget::Replaceable},     {"file.DAT", OutputTarget::Replaceable},
+        {"folder.DAT", OutputTarget::Replaceable},   {"to-file.DAT", OutputTarget::Replaceable},
+        {"dangling.DAT", OutputTarget::Replaceable}, {"fifo.DAT", OutputTarget::Device},
+        {"to-fifo.DAT", OutputTarget::Device},       {"socket.DAT", OutputTarget::Refused},
         {"to-socket.DAT", OutputTarget::Refused},
     };
     if (root) cases.push_back({"null.DAT", OutputTarget::Device});
@@ -365,7 +390,10 @@ TEST_F(PosixPlatform, ATableIsWrittenIntoAFifoAsItStands) {
         received.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(reader);
-    EXPECT_EQ(received, std::string("\0\0\0\x03" "abc", 7) + std::string(28, '\0'));
+    EXPECT_EQ(received, std::string("\0\0\0\x03"
+                                    "abc",
+                                    7) +
+                            std::string(28, '\0'));
     struct stat status;
     ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
@@ -376,7 +404,11 @@ TEST_F(PosixPlatform, ATableIsWrittenIntoAFifoAsItStands) {
 // and stays a device; the full device refuses it, which is a failed write.
 TEST_F(PosixPlatform, ADeviceIsWrittenAsItStandsAndItsWriteErrorsAreFailedWrites) {
     if (::geteuid() != 0) GTEST_SKIP() << "making device nodes needs root";
-    struct Case { const char* name; unsigned minor; WriteResult expected; };
+    struct Case {
+        const char* name;
+        unsigned minor;
+        WriteResult expected;
+    };
     const Case cases[] = {{"null.DAT", 3, WriteResult::Written}, {"full.DAT", 7, WriteResult::NotWritten}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -435,7 +467,11 @@ TEST_F(PosixPlatform, AFileTheUserMayNotWriteIsNeverReplaced) {
     MakeFile(writable, "w");
     MakeFile(readOnly, "r");
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
-    struct Case { const char* name; std::string path; bool mayReplace; };
+    struct Case {
+        const char* name;
+        std::string path;
+        bool mayReplace;
+    };
     const Case cases[] = {
         {"no file there", PathOf("none.DAT"), true},
         {"a writable file", writable, true},
@@ -451,13 +487,21 @@ TEST_F(PosixPlatform, AFileTheUserMayNotWriteIsNeverReplaced) {
 
 TEST(PosixDecisions, ATerminalsCodesetChoosesHowTextsReachIt) {
     using platform::testing::TerminalForm;
-    struct Case { const char* codeset; TerminalForm form; };
+    struct Case {
+        const char* codeset;
+        TerminalForm form;
+    };
     const Case cases[] = {
-        {"UTF-8", TerminalForm::Utf8},          {"utf8", TerminalForm::Utf8},
-        {"UTF8", TerminalForm::Utf8},           {"Shift_JIS", TerminalForm::ShiftJis},
-        {"SJIS", TerminalForm::ShiftJis},       {"CP932", TerminalForm::ShiftJis},
-        {"WINDOWS-31J", TerminalForm::ShiftJis}, {"EUC-JP", TerminalForm::Converted},
-        {"ISO-8859-1", TerminalForm::Converted}, {"", TerminalForm::ShiftJis},
+        {"UTF-8", TerminalForm::Utf8},
+        {"utf8", TerminalForm::Utf8},
+        {"UTF8", TerminalForm::Utf8},
+        {"Shift_JIS", TerminalForm::ShiftJis},
+        {"SJIS", TerminalForm::ShiftJis},
+        {"CP932", TerminalForm::ShiftJis},
+        {"WINDOWS-31J", TerminalForm::ShiftJis},
+        {"EUC-JP", TerminalForm::Converted},
+        {"ISO-8859-1", TerminalForm::Converted},
+        {"", TerminalForm::ShiftJis},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codeset);
@@ -476,7 +520,9 @@ TEST(PosixDecisions, OneFileIsOneDeviceAndOneInode) {
 // the form is built in); the native build always does.
 TEST(Utf8FromShiftJis, AgreesWithIconvOnEveryFixedText) {
     const iconv_t converter = ::iconv_open("UTF-8", "CP932");
-    if (converter == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP932 conversion here";
+    if (converter == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr): iconv's failure value
+        GTEST_SKIP() << "no CP932 conversion here";
+    }
     for (const std::string_view text : AllFixedTexts()) {
         SCOPED_TRACE(std::string(text));
         std::string expected(text.size() * 4, '\0');

@@ -107,12 +107,15 @@ TEST(ReadInChunks, HandsOnEveryChunkAndReportsEachWayAReadEnds) {
         FakeSource fake = c.fake;
         std::string consumed;
         int chunks = 0;
-        const LoadResult result = ReadInChunks("any", c.maxBytes, 4, [&](std::string_view chunk) {
-            if (++chunks == 2 && c.atSecondChunk == Throw) throw std::bad_alloc();
-            if (chunks == 2 && c.atSecondChunk == Stop) return false;
-            consumed += chunk;
-            return true;
-        }, fake.FileSystem());
+        const LoadResult result = ReadInChunks(
+            "any", c.maxBytes, 4,
+            [&](std::string_view chunk) {
+                if (++chunks == 2 && c.atSecondChunk == Throw) throw std::bad_alloc();
+                if (chunks == 2 && c.atSecondChunk == Stop) return false;
+                consumed += chunk;
+                return true;
+            },
+            fake.FileSystem());
         EXPECT_EQ(result, c.expected);
         EXPECT_EQ(consumed, c.consumed);
         EXPECT_FALSE(fake.open) << "the file is closed however the read ends";
@@ -130,7 +133,8 @@ TEST(ReadInChunks, ReadsIntoABufferThatStartsAtAPageBoundary) {
         SCOPED_TRACE(chunk);
         FakeSource fake = Regular(std::string(3 * chunk, 'x'));
         const platform::InputFileSystem fileSystem = fake.FileSystem();
-        EXPECT_EQ(ReadInChunks("f", kMaxSourceBytes, chunk, [](std::string_view) { return true; }, fileSystem),
+        EXPECT_EQ(ReadInChunks(
+                      "f", kMaxSourceBytes, chunk, [](std::string_view) { return true; }, fileSystem),
                   LoadResult::Loaded);
         EXPECT_EQ(fake.reads, 4);
         EXPECT_EQ(fake.buffers % page, 0u);
@@ -154,7 +158,13 @@ TEST(ScanSourceFile, FindsAKeyAcrossTheSeamOfTheRealChunksWhereverItStarts) {
     // A key whose first byte is any of the last bytes of a 1 MiB chunk, up to
     // the key's whole length: the search must join that many bytes of one
     // chunk to the next, through the read the programs use.
-    struct Case { const char* name; std::string before; std::string key; std::string after; std::size_t index; };
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string key;
+        std::string after;
+        std::size_t index;
+    };
     const Case cases[] = {
         {"Copyright1", "Message1 \"a\" Message2 \"b\" ", "Copyright1 \"seam\"",
          " Copyright2 \"2\" Copyright3 \"3\" Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"6\"", 2},

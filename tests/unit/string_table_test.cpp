@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dump/source_layout.h"
-#include "output/string_table.h"
 #include "outcome/conversion.h"
+#include "output/string_table.h"
 
 namespace strtbl {
 namespace {
@@ -26,12 +26,13 @@ std::string Hex(const std::string& bytes) {
 }
 
 TEST(EncodeRecordLength, MostSignificantByteFirst) {
-    struct Case { std::uint32_t length; std::string bytes; };
+    struct Case {
+        std::uint32_t length;
+        std::string bytes;
+    };
     const std::vector<Case> cases = {
-        {0, std::string("\0\0\0\0", 4)},
-        {10, std::string("\0\0\0\x0a", 4)},
-        {300, std::string("\0\0\x01\x2c", 4)},
-        {(1u << 24) + 1, std::string("\x01\0\0\x01", 4)},
+        {0, std::string("\0\0\0\0", 4)},       {10, std::string("\0\0\0\x0a", 4)},
+        {300, std::string("\0\0\x01\x2c", 4)}, {(1u << 24) + 1, std::string("\x01\0\0\x01", 4)},
         {0x7fffffff, "\x7f\xff\xff\xff"},
     };
     for (const Case& c : cases) {
@@ -60,10 +61,10 @@ struct FakeDisk {
     std::string finalContents = "old table";
     bool pendingExists = false;
     bool closed = false;
-    std::string armedFor;   // the name an interruption would remove; empty when disarmed
+    std::string armedFor;  // the name an interruption would remove; empty when disarmed
     bool createdUnarmed = false;  // a file was created with no cleanup armed for its name
     platform::OutputTarget target = platform::OutputTarget::Replaceable;  // what stands at the output
-    std::string device;      // what was written to a device at the output, in place
+    std::string device;  // what was written to a device at the output, in place
     std::string identityKeptFor;  // the file that took the replaced one's identity
     int writesBeforeIdentity = -1;
 };
@@ -113,9 +114,7 @@ platform::OutputFileSystem FileSystemOf(FakeDisk& fake) {
                 disk.closed = true;
                 return disk.failAt != Step::Close;
             },
-            [](void* context, const std::string&) {
-                return static_cast<FakeDisk*>(context)->failAt != Step::ReadOnly;
-            },
+            [](void* context, const std::string&) { return static_cast<FakeDisk*>(context)->failAt != Step::ReadOnly; },
             [](void* context, const platform::PendingFile& file, const std::string&) {
                 FakeDisk& disk = *static_cast<FakeDisk*>(context);
                 if (disk.failAt == Step::InUse) return platform::ReplaceResult::StillInUse;
@@ -138,15 +137,25 @@ platform::OutputFileSystem FileSystemOf(FakeDisk& fake) {
 // leaves in several writes and a failure can strike in the middle.
 constexpr std::size_t kLargeValue = 70000;  // 00 01 11 70
 
-EntryValues SampleValues() {
-    return {"abc", "", std::string(kLargeValue, 'x'), "line\nfeed", "", "", "", "z"};
-}
+EntryValues SampleValues() { return {"abc", "", std::string(kLargeValue, 'x'), "line\nfeed", "", "", "", "z"}; }
 
 std::string SampleTable() {
-    return std::string("\0\0\0\x03" "abc" "\0\0\0\0" "\0\x01\x11\x70", 15) +
+    return std::string(
+               "\0\0\0\x03"
+               "abc"
+               "\0\0\0\0"
+               "\0\x01\x11\x70",
+               15) +
            std::string(kLargeValue, 'x') +
-           std::string("\0\0\0\x09" "line\nfeed" "\0\0\0\0" "\0\0\0\0" "\0\0\0\0" "\0\0\0\x01" "z",
-                       30);
+           std::string(
+               "\0\0\0\x09"
+               "line\nfeed"
+               "\0\0\0\0"
+               "\0\0\0\0"
+               "\0\0\0\0"
+               "\0\0\0\x01"
+               "z",
+               30);
 }
 
 TEST(WriteStringTable, WritesEightRecordsAndReplacesTheOutput) {
@@ -192,7 +201,11 @@ TEST(WriteStringTable, EightEmptyValuesGiveThirtyTwoZeroBytes) {
 }
 
 TEST(WriteStringTable, AnyFailureLeavesTheOldOutputAndNoTemporaryFile) {
-    struct Case { const char* name; Step failAt; WriteResult expected; };
+    struct Case {
+        const char* name;
+        Step failAt;
+        WriteResult expected;
+    };
     const std::vector<Case> cases = {
         {"read-only output", Step::ReadOnly, WriteResult::NotOpened},
         {"create", Step::Create, WriteResult::NotOpened},
@@ -229,7 +242,12 @@ TEST(WriteStringTable, TheNewFileTakesTheReplacedOnesIdentityBeforeAnyByte) {
 // A FIFO or a device is written as it stands: no temporary file, no
 // replacement, the old output untouched; a socket is refused before anything.
 TEST(WriteStringTable, ADeviceIsWrittenInPlaceAndASocketIsRefused) {
-    struct Case { const char* name; platform::OutputTarget target; Step failAt; WriteResult expected; };
+    struct Case {
+        const char* name;
+        platform::OutputTarget target;
+        Step failAt;
+        WriteResult expected;
+    };
     const std::vector<Case> cases = {
         {"device", platform::OutputTarget::Device, Step::None, WriteResult::Written},
         {"device that cannot be opened", platform::OutputTarget::Device, Step::OpenInPlace, WriteResult::NotOpened},
@@ -260,7 +278,7 @@ TEST(WriteStringTable, ADeviceIsWrittenInPlaceAndASocketIsRefused) {
 }
 
 TEST(WriteStringTable, ARecordIsItsPiecesInOrderAndRecordsMaySharePieces) {
-    const std::string shared(100 * 1024, 's');  // past the gathering limit: written from its own bytes
+    const std::string shared(std::size_t{100} * 1024, 's');  // past the gathering limit: written from its own bytes
     RecordPieces records;
     records[0] = {"ab", "", "c"};
     records[1] = {shared};
@@ -269,8 +287,16 @@ TEST(WriteStringTable, ARecordIsItsPiecesInOrderAndRecordsMaySharePieces) {
     FakeDisk fake;
     ASSERT_EQ(WriteStringTable("out.DAT", records, FileSystemOf(fake)), WriteResult::Written);
     const std::string sharedLength("\0\x01\x90\0", 4);
-    const std::string expected = std::string("\0\0\0\x03" "abc", 7) + sharedLength + shared + sharedLength +
-                                 shared + std::string(16, '\0') + std::string("\0\x01\x90\x01" "x", 5) + shared;
+    const std::string expected = std::string(
+                                     "\0\0\0\x03"
+                                     "abc",
+                                     7) +
+                                 sharedLength + shared + sharedLength + shared + std::string(16, '\0') +
+                                 std::string(
+                                     "\0\x01\x90\x01"
+                                     "x",
+                                     5) +
+                                 shared;
     EXPECT_EQ(fake.finalContents.size(), expected.size());
     EXPECT_TRUE(fake.finalContents == expected);
 }
@@ -320,7 +346,7 @@ TEST(ParseStringTable, ReadsBackWhatTheWriterWroteForLengthsOfEveryByteWidth) {
         values[3] = "mid";
         values[7] = std::string(size, 'z');
         FakeDisk fake;
-            ASSERT_EQ(WriteStringTable("out.DAT", PiecesOf(values), FileSystemOf(fake)), WriteResult::Written);
+        ASSERT_EQ(WriteStringTable("out.DAT", PiecesOf(values), FileSystemOf(fake)), WriteResult::Written);
         EntryValues readBack;
         ASSERT_TRUE(ParseStringTable(fake.finalContents, readBack));
         EXPECT_TRUE(readBack == values);

@@ -25,11 +25,13 @@ TEST(StrtblEntryKey, NamesTheEightKeysInRecordOrderAndNothingElse) {
 }
 
 TEST(StrtblEntryIndices, NameEachRecordByItsKey) {
-    struct Case { int index; const char* key; };
+    struct Case {
+        int index;
+        const char* key;
+    };
     const Case cases[] = {
-        {STRTBL_MESSAGE1, "Message1"},     {STRTBL_MESSAGE2, "Message2"},
-        {STRTBL_COPYRIGHT1, "Copyright1"}, {STRTBL_COPYRIGHT2, "Copyright2"},
-        {STRTBL_COPYRIGHT3, "Copyright3"}, {STRTBL_COPYRIGHT4, "Copyright4"},
+        {STRTBL_MESSAGE1, "Message1"},     {STRTBL_MESSAGE2, "Message2"},     {STRTBL_COPYRIGHT1, "Copyright1"},
+        {STRTBL_COPYRIGHT2, "Copyright2"}, {STRTBL_COPYRIGHT3, "Copyright3"}, {STRTBL_COPYRIGHT4, "Copyright4"},
         {STRTBL_COPYRIGHT5, "Copyright5"}, {STRTBL_COPYRIGHT6, "Copyright6"},
     };
     for (const Case& c : cases) EXPECT_STREQ(strtbl_entry_key(c.index), c.key);

@@ -64,7 +64,10 @@ TEST(CrLfDropper, EveryKernelDropsWhatThePlainLoopDrops) {
     // CR, LF and other bytes drawn densely, and sparsely (stretches without a
     // CR, which kernels copy whole), at every length up to 100 and every
     // start: the vector kernels' blocks and their remainder.
-    struct Input { const char* name; std::array<char, 16> choices; };
+    struct Input {
+        const char* name;
+        std::array<char, 16> choices;
+    };
     const Input inputs[] = {
         {"dense", {'\r', '\n', 'a', '\r', '\r', '\n', 'a', '\r', '\r', '\n', 'a', '\r', '\r', '\n', 'a', '\r'}},
         {"sparse", {'\r', '\n', 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n'}},

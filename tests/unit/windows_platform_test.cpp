@@ -27,8 +27,7 @@ protected:
         char base[MAX_PATH];
         ASSERT_NE(GetTempPathA(MAX_PATH, base), 0u);
         directory_ = std::string(base) + "strtbl-platform-" + std::to_string(GetCurrentProcessId());
-        ASSERT_TRUE(CreateDirectoryA(directory_.c_str(), nullptr) ||
-                    GetLastError() == ERROR_ALREADY_EXISTS);
+        ASSERT_TRUE(CreateDirectoryA(directory_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     }
     void TearDown() override {
         // Through the seam's own path form: a name such as NUL.txt means the file.
@@ -47,7 +46,11 @@ protected:
     }
     static std::string ReadBack(const std::string& path) {
         std::string bytes;
-        EXPECT_EQ(ReadInChunks(path, 1 << 20, 7, [&](std::string_view chunk) { bytes += chunk; return true; }),
+        EXPECT_EQ(ReadInChunks(path, 1 << 20, 7,
+                               [&](std::string_view chunk) {
+                                   bytes += chunk;
+                                   return true;
+                               }),
                   LoadResult::Loaded);
         return bytes;
     }
@@ -60,8 +63,8 @@ TEST_F(WindowsPlatform, SourcesLoadInBinaryAndValuesReadCrLfAsLf) {
     // then read each CR LF pair as LF, as on every platform.
     const std::string path = PathOf("binary.txt");
     const std::string bytes = std::string("\x1a\r\n") +
-        "Message1 \"a\r\nb\" Message2 \"\x1a\" Copyright1 \"1\" Copyright2 \"2\" "
-        "Copyright3 \"3\" Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"c\rd\r\r\n\"";
+                              "Message1 \"a\r\nb\" Message2 \"\x1a\" Copyright1 \"1\" Copyright2 \"2\" "
+                              "Copyright3 \"3\" Copyright4 \"4\" Copyright5 \"5\" Copyright6 \"c\rd\r\r\n\"";
     MakeFile(path, bytes);
     EXPECT_EQ(ReadBack(path), bytes);
     EntryScanner scanner;
@@ -125,7 +128,10 @@ private:
 TEST_F(WindowsPlatform, AReplacementWaitsForAFileThatAnotherProgramHoldsBriefly) {
     const std::string target = PathOf("held.DAT");
     const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
-    struct Case { const char* name; bool holdTheNewFile; };
+    struct Case {
+        const char* name;
+        bool holdTheNewFile;
+    };
     const Case cases[] = {{"the old table, held without delete sharing", false},
                           {"the new file, held by a scanner", true}};
     for (const Case& c : cases) {
@@ -203,7 +209,11 @@ TEST_F(WindowsPlatform, TheDeviceNamedByABareOutputArgumentIsWrittenAsItStands) 
 }
 
 TEST_F(WindowsPlatform, AReplacedTableKeepsItsHiddenAndSystemAttributes) {
-    struct Case { const char* name; DWORD before; DWORD after; };
+    struct Case {
+        const char* name;
+        DWORD before;
+        DWORD after;
+    };
     const Case cases[] = {
         {"hidden", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE},
         {"hidden and system, not archived", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
@@ -232,7 +242,11 @@ TEST_F(WindowsPlatform, IsSameFileSeesOneFileUnderEverySpellingOfItsName) {
     const std::string source = PathOf("title.dat");
     MakeFile(source, "source");
     MakeFile(PathOf("other.DAT"), "other");
-    struct Case { const char* name; std::string replaced; bool same; };
+    struct Case {
+        const char* name;
+        std::string replaced;
+        bool same;
+    };
     const Case cases[] = {
         {"the same name", source, true},
         {"another case", directory_ + "\\title.DAT", true},
@@ -248,7 +262,11 @@ TEST_F(WindowsPlatform, IsSameFileSeesOneFileUnderEverySpellingOfItsName) {
 
 TEST_F(WindowsPlatform, TheConsoleHandlerRemovesAnArmedTemporaryTableEvenWhileItIsOpen) {
     const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
-    struct Case { const char* name; bool armed; bool leftAfterwards; };
+    struct Case {
+        const char* name;
+        bool armed;
+        bool leftAfterwards;
+    };
     const Case cases[] = {{"armed", true, false}, {"disarmed", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,12 +286,23 @@ TEST_F(WindowsPlatform, TheConsoleHandlerRemovesAnArmedTemporaryTableEvenWhileIt
 }
 
 TEST(WindowsDecisions, ConversionFlagsAreOnlyThoseTheCodePageTakes) {
-    struct Case { UINT codePage; DWORD flags; };
+    struct Case {
+        UINT codePage;
+        DWORD flags;
+    };
     const Case cases[] = {
-        {932, WC_NO_BEST_FIT_CHARS},  {1252, WC_NO_BEST_FIT_CHARS}, {437, WC_NO_BEST_FIT_CHARS},
-        {CP_UTF8, 0},                 {54936, 0},                   {CP_UTF7, 0},
-        {42, 0},                      {50220, 0},                   {50229, 0},
-        {57002, 0},                   {57011, 0},                   {57012, WC_NO_BEST_FIT_CHARS},
+        {932, WC_NO_BEST_FIT_CHARS},
+        {1252, WC_NO_BEST_FIT_CHARS},
+        {437, WC_NO_BEST_FIT_CHARS},
+        {CP_UTF8, 0},
+        {54936, 0},
+        {CP_UTF7, 0},
+        {42, 0},
+        {50220, 0},
+        {50229, 0},
+        {57002, 0},
+        {57011, 0},
+        {57012, WC_NO_BEST_FIT_CHARS},
         {50000, WC_NO_BEST_FIT_CHARS},
     };
     for (const Case& c : cases) {
@@ -289,7 +318,11 @@ TEST(WindowsDecisions, ConversionFlagsAreOnlyThoseTheCodePageTakes) {
 }
 
 TEST(WindowsDecisions, OnlyTheReadOnlyAttributeOfAFileKeepsItFromBeingReplaced) {
-    struct Case { const char* name; DWORD attributes; bool mayReplace; };
+    struct Case {
+        const char* name;
+        DWORD attributes;
+        bool mayReplace;
+    };
     const Case cases[] = {
         {"no file", INVALID_FILE_ATTRIBUTES, true},
         {"a plain file", FILE_ATTRIBUTE_ARCHIVE, true},
@@ -367,7 +400,10 @@ TEST(WindowsDecisions, FileIdentityPrefersTheLongIdAndNeverTrustsZeros) {
     const BY_HANDLE_FILE_INFORMATION basic = BasicInfo(7, 0x01020304, 0x05060708);
     const BY_HANDLE_FILE_INFORMATION basicZeros = BasicInfo(0, 0, 0);
     const BY_HANDLE_FILE_INFORMATION noShortId = BasicInfo(7, 0xffffffff, 0xffffffff);
-    struct Case { const char* name; platform::testing::FileIdentity got, expected; };
+    struct Case {
+        const char* name;
+        platform::testing::FileIdentity got, expected;
+    };
     const Case cases[] = {
         {"FileIdInfo first", IdentityFrom(&refs, &basic),
          Identity(7, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})},
@@ -388,7 +424,11 @@ TEST(WindowsDecisions, FileIdentityPrefersTheLongIdAndNeverTrustsZeros) {
 TEST(WindowsDecisions, AnUnknownIdentityIsNeverTheSameFile) {
     using platform::testing::SameFileIdentity;
     const auto file = Identity(7, {1, 2, 3});
-    struct Case { const char* name; platform::testing::FileIdentity read, replaced; bool same; };
+    struct Case {
+        const char* name;
+        platform::testing::FileIdentity read, replaced;
+        bool same;
+    };
     const Case cases[] = {
         {"one file", file, file, true},
         {"another id", file, Identity(7, {1, 2, 4}), false},
@@ -404,7 +444,11 @@ TEST(WindowsDecisions, AnUnknownIdentityIsNeverTheSameFile) {
 }
 
 TEST(WindowsDecisions, WithoutIdentitiesOnlyTheSpellingOfTheNamesIsCompared) {
-    struct Case { const char* name; std::wstring read, replaced; bool same; };
+    struct Case {
+        const char* name;
+        std::wstring read, replaced;
+        bool same;
+    };
     const Case cases[] = {
         {"one name", L"\\\\?\\C:\\d\\a.DAT", L"\\\\?\\C:\\d\\a.DAT", true},
         {"another case", L"\\\\?\\C:\\d\\a.DAT", L"\\\\?\\c:\\D\\A.dat", true},
@@ -427,16 +471,19 @@ TEST(WindowsDecisions, ConsoleWritesGoInPiecesThatKeepCharactersWholeAndFailVisi
         const char* name;
         std::wstring text;
         DWORD takesAtMost;  // what each write takes of what it is given
-        int failingWrite;   // 0: none
+        int failingWrite;  // 0: none
         bool written;
         std::vector<DWORD> pieces;
     };
     const Case cases[] = {
         {"a short text in one write", L"abc", 0xffffffff, 0, true, {3}},
-        {"a long argument", std::wstring(2 * piece + 100, L'a'), 0xffffffff, 0, true,
+        {"a long argument",
+         std::wstring(2 * piece + 100, L'a'),
+         0xffffffff,
+         0,
+         true,
          {DWORD(piece), DWORD(piece), 100}},
-        {"a surrogate pair is not parted", pairAtTheBoundary, 0xffffffff, 0, true,
-         {DWORD(piece - 1), DWORD(piece), 1}},
+        {"a surrogate pair is not parted", pairAtTheBoundary, 0xffffffff, 0, true, {DWORD(piece - 1), DWORD(piece), 1}},
         {"a short write goes on from where it ended", std::wstring(10, L'a'), 4, 0, true, {10, 6, 2}},
         {"a failed write", std::wstring(2 * piece, L'a'), 0xffffffff, 2, false, {DWORD(piece), DWORD(piece)}},
         {"a write that takes nothing", L"abc", 0, 0, false, {3}},
@@ -445,8 +492,8 @@ TEST(WindowsDecisions, ConsoleWritesGoInPiecesThatKeepCharactersWholeAndFailVisi
         SCOPED_TRACE(c.name);
         std::vector<DWORD> pieces;
         std::wstring shown;
-        const bool written = platform::testing::WriteConsoleInPieces(
-            c.text, [&](const wchar_t* units, DWORD count, DWORD& took) {
+        const bool written =
+            platform::testing::WriteConsoleInPieces(c.text, [&](const wchar_t* units, DWORD count, DWORD& took) {
                 pieces.push_back(count);
                 if (static_cast<int>(pieces.size()) == c.failingWrite) return false;
                 took = std::min(count, c.takesAtMost);
@@ -464,7 +511,12 @@ TEST(WindowsDecisions, ConsoleWritesGoInPiecesThatKeepCharactersWholeAndFailVisi
 TEST(WindowsDecisions, TheKeyWaitNeedsAConsoleInputAndAWindow) {
     using platform::testing::ClosesWithTheProgram;
     using platform::testing::WaitsForKey;
-    struct Case { const char* name; bool inputIsConsole, hasWindow; DWORD attached; bool waits, closes; };
+    struct Case {
+        const char* name;
+        bool inputIsConsole, hasWindow;
+        DWORD attached;
+        bool waits, closes;
+    };
     const Case cases[] = {
         {"a window opened for the program", true, true, 1, true, true},
         {"a shell's console", true, true, 2, true, false},
@@ -479,14 +531,17 @@ TEST(WindowsDecisions, TheKeyWaitNeedsAConsoleInputAndAWindow) {
 }
 
 TEST(WindowsDecisions, SystemPathsAreAbsoluteAndPrefixedUnlessGivenSo) {
-    struct Case { const char* name; std::string path; std::wstring expected; };
+    struct Case {
+        const char* name;
+        std::string path;
+        std::wstring expected;
+    };
     const Case cases[] = {
         {"a drive path", "C:\\d\\a.txt", L"\\\\?\\C:\\d\\a.txt"},
         {"slashes and dot-dot", "C:/d/../e/a.txt", L"\\\\?\\C:\\e\\a.txt"},
         {"a share", "\\\\server\\share\\a.txt", L"\\\\?\\UNC\\server\\share\\a.txt"},
         {"a trailing dot, dropped as the shell would", "C:\\d\\name.", L"\\\\?\\C:\\d\\name"},
-        {"already prefixed: as given, trailing dot and blank kept", "\\\\?\\C:\\d\\name. ",
-         L"\\\\?\\C:\\d\\name. "},
+        {"already prefixed: as given, trailing dot and blank kept", "\\\\?\\C:\\d\\name. ", L"\\\\?\\C:\\d\\name. "},
         {"UTF-8 to UTF-16", "C:\\\xe8\xa1\xa8.txt", L"\\\\?\\C:\\\x8868.txt"},
         {"a device name: the file of that name", "C:\\d\\NUL.txt", L"\\\\?\\C:\\d\\NUL.txt"},
         {"a device name, trailing dot and blank dropped", "C:/d/../com1.txt. ", L"\\\\?\\C:\\com1.txt"},
@@ -500,13 +555,15 @@ TEST(WindowsDecisions, SystemPathsAreAbsoluteAndPrefixedUnlessGivenSo) {
 }
 
 TEST(WindowsDecisions, DeviceNamesInAnyCaseWithAnyExtensionAndTrailingDotsOrBlanks) {
-    struct Case { const wchar_t* name; bool device; };
+    struct Case {
+        const wchar_t* name;
+        bool device;
+    };
     const Case cases[] = {
-        {L"NUL", true},        {L"nul.txt", true},   {L"Con", true},        {L"prn.DAT", true},
-        {L"AUX.tar.gz", true}, {L"COM1", true},      {L"com9.txt", true},   {L"LPT1.log", true},
-        {L"lpt9", true},       {L"NUL.", true},      {L"nul.txt. . ", true}, {L"COM1 .txt", true},
-        {L"NULL", false},      {L"COM0", false},     {L"COM10", false},     {L"LPT", false},
-        {L"xNUL.txt", false},  {L"CONFIG.txt", false}, {L"", false},        {L"..", false},
+        {L"NUL", true},         {L"nul.txt", true},   {L"Con", true},         {L"prn.DAT", true}, {L"AUX.tar.gz", true},
+        {L"COM1", true},        {L"com9.txt", true},  {L"LPT1.log", true},    {L"lpt9", true},    {L"NUL.", true},
+        {L"nul.txt. . ", true}, {L"COM1 .txt", true}, {L"NULL", false},       {L"COM0", false},   {L"COM10", false},
+        {L"LPT", false},        {L"xNUL.txt", false}, {L"CONFIG.txt", false}, {L"", false},       {L"..", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::testing::IsDeviceName(c.name), c.device) << ::testing::PrintToString(std::wstring(c.name));
@@ -514,16 +571,13 @@ TEST(WindowsDecisions, DeviceNamesInAnyCaseWithAnyExtensionAndTrailingDotsOrBlan
 }
 
 TEST(WindowsDecisions, OnlyABareDeviceNameAsOutputArgumentNamesTheDevice) {
-    struct Case { const char* argument; const char* path; };
+    struct Case {
+        const char* argument;
+        const char* path;
+    };
     const Case cases[] = {
-        {"NUL", "\\\\.\\NUL"},
-        {"con", "\\\\.\\con"},
-        {"COM1", "\\\\.\\COM1"},
-        {"nul. ", "\\\\.\\nul"},
-        {"NUL.txt", "NUL.txt"},
-        {"out\\NUL", "out\\NUL"},
-        {"C:NUL", "C:NUL"},
-        {"title.txt", "title.txt"},
+        {"NUL", "\\\\.\\NUL"},  {"con", "\\\\.\\con"},    {"COM1", "\\\\.\\COM1"}, {"nul. ", "\\\\.\\nul"},
+        {"NUL.txt", "NUL.txt"}, {"out\\NUL", "out\\NUL"}, {"C:NUL", "C:NUL"},      {"title.txt", "title.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
@@ -539,19 +593,23 @@ TEST(WindowsDecisions, WhatStandsAtAnOutputPathDecidesHowItIsWritten) {
         info.ReparseTag = reparseTag;
         return info;
     };
-    struct Case { const char* name; DWORD type; std::optional<FILE_ATTRIBUTE_TAG_INFO> tag; EntryKind kind; };
+    struct Case {
+        const char* name;
+        DWORD type;
+        std::optional<FILE_ATTRIBUTE_TAG_INFO> tag;
+        EntryKind kind;
+    };
     const Case cases[] = {
         {"a file", FILE_TYPE_DISK, tag(FILE_ATTRIBUTE_ARCHIVE, 0), EntryKind::Replaceable},
         {"a file whose attributes are unknown", FILE_TYPE_DISK, std::nullopt, EntryKind::Replaceable},
         {"a folder", FILE_TYPE_DISK, tag(FILE_ATTRIBUTE_DIRECTORY, 0), EntryKind::Replaceable},
         {"NUL, CON or a serial port", FILE_TYPE_CHAR, std::nullopt, EntryKind::Device},
         {"a named pipe", FILE_TYPE_PIPE, std::nullopt, EntryKind::Device},
-        {"a symbolic link", FILE_TYPE_DISK, tag(FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_SYMLINK),
-         EntryKind::Link},
+        {"a symbolic link", FILE_TYPE_DISK, tag(FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_SYMLINK), EntryKind::Link},
         {"a junction", FILE_TYPE_DISK,
          tag(FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY, IO_REPARSE_TAG_MOUNT_POINT), EntryKind::Link},
-        {"a socket", FILE_TYPE_DISK,
-         tag(FILE_ATTRIBUTE_REPARSE_POINT, platform::testing::kReparseTagUnixSocket), EntryKind::Refused},
+        {"a socket", FILE_TYPE_DISK, tag(FILE_ATTRIBUTE_REPARSE_POINT, platform::testing::kReparseTagUnixSocket),
+         EntryKind::Refused},
         {"a deduplicated file", FILE_TYPE_DISK, tag(FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_DEDUP),
          EntryKind::Replaceable},
         {"a handle of no known type", FILE_TYPE_UNKNOWN, std::nullopt, EntryKind::Refused},
@@ -563,11 +621,15 @@ TEST(WindowsDecisions, WhatStandsAtAnOutputPathDecidesHowItIsWritten) {
 }
 
 TEST(WindowsDecisions, AReplacementKeepsWhatTheOldTableWasAndEveryFailureKeepsTheOldTable) {
-    struct KeptCase { DWORD old; DWORD kept; };
+    struct KeptCase {
+        DWORD old;
+        DWORD kept;
+    };
     const KeptCase kept[] = {
         {FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_ARCHIVE},
         {FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_ARCHIVE},
-        {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE},
+        {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE},
         {FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_SPARSE_FILE | FILE_ATTRIBUTE_COMPRESSED,
          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_ARCHIVE},
     };
@@ -579,7 +641,11 @@ TEST(WindowsDecisions, AReplacementKeepsWhatTheOldTableWasAndEveryFailureKeepsTh
     EXPECT_TRUE(platform::testing::ReplacesKeepingIdentity(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
 
     using Next = platform::testing::ReplaceFileStep::Next;
-    struct StepCase { DWORD error; Next next; DWORD reported; };
+    struct StepCase {
+        DWORD error;
+        Next next;
+        DWORD reported;
+    };
     const StepCase steps[] = {
         {ERROR_UNABLE_TO_REMOVE_REPLACED, Next::Report, ERROR_SHARING_VIOLATION},
         {ERROR_UNABLE_TO_MOVE_REPLACEMENT, Next::Report, ERROR_SHARING_VIOLATION},

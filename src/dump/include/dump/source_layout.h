@@ -15,11 +15,11 @@ bool ParseStringTable(std::string_view table, EntryValues& values);
 
 enum class LayoutResult {
     Made,
-    QuoteInValue,        // a value holds a double quote: no source can carry it
-    CrLfInValue,         // a value holds CR LF, which a source reads as LF
-    KeysInEachOther,     // key names in values depend on each other in a cycle
+    QuoteInValue,  // a value holds a double quote: no source can carry it
+    CrLfInValue,  // a value holds CR LF, which a source reads as LF
+    KeysInEachOther,  // key names in values depend on each other in a cycle
     Message2InMessage1,  // "Message1" must close its value before any "Message2"
-    NotReproduced,       // the laid-out text did not convert back exactly, or is too large
+    NotReproduced,  // the laid-out text did not convert back exactly, or is too large
 };
 
 // Lays out one `Key "value"` line per entry, LF line ends, value bytes raw.

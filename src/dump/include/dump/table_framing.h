@@ -23,7 +23,7 @@ public:
     bool FillsExactly(std::uint64_t size) const { return AllLengthsRead() && end_ == size; }
 
 private:
-    std::uint64_t end_ = 0;    // where the records read so far end: the next length field
+    std::uint64_t end_ = 0;  // where the records read so far end: the next length field
     std::size_t records_ = 0;  // records whose length has been read
 };
 
@@ -44,7 +44,7 @@ public:
 private:
     std::string held_;
     TableOutline outline_;
-    bool refused_ = false;     // bytes arrived past the end: no table, whatever is held
+    bool refused_ = false;  // bytes arrived past the end: no table, whatever is held
 };
 
 }  // namespace strtbl

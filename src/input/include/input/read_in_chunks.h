@@ -20,9 +20,9 @@ constexpr std::int64_t kMaxSourceBytes = std::numeric_limits<std::int32_t>::max(
 constexpr std::size_t kSourceChunkBytes = std::size_t{1} << 20;
 
 enum class LoadResult {
-    Loaded,     // read to its end, or as far as the consumer wanted
+    Loaded,  // read to its end, or as far as the consumer wanted
     NotOpened,  // the file is missing, unreadable or a directory
-    NotRead,    // a read error, more than the limit, or no memory
+    NotRead,  // a read error, more than the limit, or no memory
 };
 
 // Reads the file at `path` to its end, so that a pipe or FIFO serves as well

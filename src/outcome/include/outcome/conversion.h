@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "output/string_table.h"
 #include "outcome/outcome.h"
+#include "output/string_table.h"
 #include "scan/entries.h"
 
 namespace strtbl {

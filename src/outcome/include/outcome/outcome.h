@@ -87,8 +87,8 @@ public:
 
 private:
     std::uint64_t offset_;
-    std::uint64_t seen_ = 0;       // bytes fed so far
-    std::uint64_t line_ = 1;       // the line of the next byte
+    std::uint64_t seen_ = 0;  // bytes fed so far
+    std::uint64_t line_ = 1;  // the line of the next byte
     std::uint64_t lineStart_ = 0;  // the offset where that line starts
 };
 

@@ -28,11 +28,11 @@ using RecordLengths = std::array<std::array<char, 4>, STRTBL_ENTRY_COUNT>;
 bool TableParts(const RecordPieces& records, RecordLengths& lengths, std::vector<std::string_view>& parts);
 
 enum class WriteResult {
-    Written,     // the complete table stands at the output path
-    NotOpened,   // the output may not be written, no temporary file could be made, or the
-                 // output path cannot take it
+    Written,  // the complete table stands at the output path
+    NotOpened,  // the output may not be written, no temporary file could be made, or the
+    // output path cannot take it
     NotWritten,  // a write, flush or close failed, or another program held the files
-                 // for as long as the replacement retried
+    // for as long as the replacement retried
 };
 
 // Writes the eight records, in the records' order, to a new file beside
@@ -45,8 +45,7 @@ enum class WriteResult {
 // one) is written as it stands instead, never replaced; a socket is NotOpened.
 // A record holds at most 2^32 - 1 bytes: a longer value is NotWritten.
 WriteResult WriteStringTable(const std::string& outputPath, const RecordPieces& records,
-                             const platform::OutputFileSystem& fileSystem =
-                                 platform::HostOutputFileSystem());
+                             const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem());
 
 // The same promise for a file of any bytes, for strtbl-dump's -o: `bytes`
 // stand at `outputPath` whole, or nothing there changed.

@@ -8,7 +8,7 @@ namespace strtbl {
 // How one platform spells paths. All work is on bytes: no encoding is decoded.
 struct PathRules {
     std::string_view separators;  // every byte that ends a directory name
-    char joiningSeparator;        // put between the directory and the file name
+    char joiningSeparator;  // put between the directory and the file name
 };
 
 // '/' alone separates; a backslash is an ordinary byte of a file name.

@@ -24,10 +24,10 @@ std::vector<std::string> ProgramArguments(int argc, char* argv[]);
 // What an open file is. The rules for each kind (a directory is no source,
 // a regular file has a size limit) are applied above this seam.
 enum class FileKind {
-    Regular,    // `size` is its length
+    Regular,  // `size` is its length
     Directory,
-    Stream,     // a pipe, a FIFO, a device: its length shows as it is read
-    Unknown,    // what it is could not be learned
+    Stream,  // a pipe, a FIFO, a device: its length shows as it is read
+    Unknown,  // what it is could not be learned
 };
 
 // A file open for reading, in binary: no byte is translated or dropped.
@@ -75,15 +75,15 @@ enum class CreateResult { Created, AlreadyExists, Failed };
 // What stands at an output path, as the writer treats it.
 enum class OutputTarget {
     Replaceable,  // nothing, a regular file or a link to one (or a directory, which the
-                  // replacement then refuses): replaced through a temporary file
-    Device,       // a FIFO or a character or block device, or a link to one: written as it
-                  // stands, never replaced
-    Refused,      // a socket, or anything else that is neither a file nor a device
+    // replacement then refuses): replaced through a temporary file
+    Device,  // a FIFO or a character or block device, or a link to one: written as it
+    // stands, never replaced
+    Refused,  // a socket, or anything else that is neither a file nor a device
 };
 
 enum class ReplaceResult {
     Replaced,
-    Refused,     // the final path cannot take the file (a directory stands there, say)
+    Refused,  // the final path cannot take the file (a directory stands there, say)
     StillInUse,  // another program held a file throughout the bounded retries (Windows)
 };
 
@@ -176,8 +176,7 @@ private:
 // bytes and its UTF-8 form (empty when it has none), and shows it in the
 // stream's character set where one must convert; `WriteRawBytes` passes
 // bytes (a tool's data) through exactly as they are.
-void WriteFixedText(const Console& console, Stream stream, std::string_view shiftJisText,
-                    std::string_view utf8Text);
+void WriteFixedText(const Console& console, Stream stream, std::string_view shiftJisText, std::string_view utf8Text);
 void WriteRawBytes(Stream stream, std::string_view bytes);
 // A path or an argument, as `ProgramArguments` gives them: the bytes on
 // POSIX; on Windows UTF-16 on a console, the ANSI code page elsewhere.

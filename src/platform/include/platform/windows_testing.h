@@ -56,9 +56,9 @@ bool IsDeviceName(std::wstring_view lastPart);
 // attributes and reparse tag (null when they could not be read).
 enum class EntryKind {
     Replaceable,  // a file, a folder (refused later), or nothing known against it
-    Device,       // a character device (NUL, CON, COM1) or a pipe
-    Link,         // a symbolic link or a junction: what it names decides
-    Refused,      // a socket, or a handle of no known type
+    Device,  // a character device (NUL, CON, COM1) or a pipe
+    Link,  // a symbolic link or a junction: what it names decides
+    Refused,  // a socket, or a handle of no known type
 };
 inline constexpr DWORD kReparseTagUnixSocket = 0x80000023;  // IO_REPARSE_TAG_AF_UNIX
 EntryKind OutputEntryKind(DWORD fileType, const FILE_ATTRIBUTE_TAG_INFO* tag);
@@ -77,9 +77,9 @@ bool ReplacesKeepingIdentity(DWORD attributes);
 // error (its documentation): then `error` goes to RetryWhileInUse.
 struct ReplaceFileStep {
     enum class Next {
-        Report,         // the names are as they were
-        RestoreOld,     // the old table is at the backup name: put it back
-        Move,           // the old table is gone: the new one is moved in
+        Report,  // the names are as they were
+        RestoreOld,  // the old table is at the backup name: put it back
+        Move,  // the old table is gone: the new one is moved in
         ExamineAccess,  // access denied: a folder and a read-only file are told apart
     };
     Next next;

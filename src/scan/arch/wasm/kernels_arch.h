@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "vectors_wasm.h"
 #include "scan/vectors_portable.h"
+#include "vectors_wasm.h"
 
 namespace strtbl {
 

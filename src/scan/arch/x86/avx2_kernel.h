@@ -1,9 +1,9 @@
 // The AVX2 key kernel, for a source compiled with -mavx2 that instantiates it for its key lists.
 #pragma once
 
-#include "vectors_avx2.h"
-#include "scan/key_finder.h"
 #include "scan/kernels.h"
+#include "scan/key_finder.h"
+#include "vectors_avx2.h"
 
 namespace strtbl {
 

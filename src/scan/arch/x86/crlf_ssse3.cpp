@@ -56,8 +56,8 @@ std::size_t DropCrBeforeLfSsse3(const char* in, std::size_t count, char* out) {
         const unsigned low = dropped & 0xffu;
         const unsigned high = dropped >> 8;
         const __m128i lowShuffle = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.shuffle[low].data()));
-        const __m128i highShuffle = _mm_add_epi8(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.shuffle[high].data())), upperHalf);
+        const __m128i highShuffle =
+            _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.shuffle[high].data())), upperHalf);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + written), _mm_shuffle_epi8(bytes, lowShuffle));
         written += kPack.kept[low];
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + written), _mm_shuffle_epi8(bytes, highShuffle));

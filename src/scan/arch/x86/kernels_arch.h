@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "vectors_sse2.h"
 #include "scan/vectors_portable.h"
+#include "vectors_sse2.h"
 
 namespace strtbl {
 

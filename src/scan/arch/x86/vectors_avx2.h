@@ -12,9 +12,7 @@ struct Avx2Vectors {
     static constexpr std::size_t kWidth = 32;
     using Vector = __m256i;
 
-    static Vector Load(const unsigned char* at) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    }
+    static Vector Load(const unsigned char* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); }
     static Vector Splat(unsigned char value) { return _mm256_set1_epi8(static_cast<char>(value)); }
     static Vector Equal(Vector a, Vector b) { return _mm256_cmpeq_epi8(a, b); }
     static Vector And(Vector a, Vector b) { return _mm256_and_si256(a, b); }

@@ -22,8 +22,8 @@ using EntryValues = std::array<std::string, kEntryCount>;
 // What ended an extraction. Texts are made above: a kind and a key, no words.
 enum class ScanFault {
     None,
-    KeyMissing,            // `keyIndex` does not occur; the first such key in order
-    NoQuoteAfterKey,       // no opening quote after `keyIndex` (for Message1: none before Message2)
+    KeyMissing,  // `keyIndex` does not occur; the first such key in order
+    NoQuoteAfterKey,  // no opening quote after `keyIndex` (for Message1: none before Message2)
     MatchingQuoteMissing,  // a value's closing quote is missing (for Message1: none before Message2)
 };
 
@@ -89,9 +89,9 @@ private:
         NotSeen,
         WaitingForOpen,
         WaitingForClose,
-        Closed,                        // both quotes seen; a "Message2" must still follow
-        Bounded,                       // both quotes came before the next "Message2"
-        NoQuoteBeforeMessage2,         // "Message2" came before the opening quote
+        Closed,  // both quotes seen; a "Message2" must still follow
+        Bounded,  // both quotes came before the next "Message2"
+        NoQuoteBeforeMessage2,  // "Message2" came before the opening quote
         NoClosingQuoteBeforeMessage2,  // "Message2" came before the closing quote
     };
 
@@ -107,12 +107,12 @@ private:
     std::uint64_t chunkStart_ = 0;  // the offset in the source of the chunk being fed
     std::uint64_t fedBytes_ = 0;
     std::array<std::uint64_t, kEntryCount> keyStart_{};  // each found key's first occurrence
-    std::uint64_t openQuote_ = 0;                      // the opening quote of the open value
+    std::uint64_t openQuote_ = 0;  // the opening quote of the open value
     std::uint64_t message1OpenQuote_ = 0;
-    unsigned found_ = 0;          // keys seen, one bit per index
+    unsigned found_ = 0;  // keys seen, one bit per index
     unsigned waitingForOpen_ = 0;  // keys seen whose opening quote has not come
-    unsigned capturing_ = 0;       // keys whose value is open; its bytes go to `values_.distinct.back()`
-    bool crHeldBack_ = false;      // the open value's last byte is a CR whose follower is unknown
+    unsigned capturing_ = 0;  // keys whose value is open; its bytes go to `values_.distinct.back()`
+    bool crHeldBack_ = false;  // the open value's last byte is a CR whose follower is unknown
     Message1State message1_ = Message1State::NotSeen;
     bool settled_ = false;
     ScannedValues values_;

@@ -114,8 +114,8 @@ inline auto ForFamilies(const Each& each, const Combine& combine) {
 // make that many run tests per family, each without a branch, families with
 // fewer runs testing empty ones; a family with no wanted key is not tested.
 template <class V, class KeyList, std::size_t kRuns>
-inline FoundKey FindWantedKeyEndIn(const unsigned char* data, std::size_t size, std::size_t from,
-                                   std::size_t to, const WantedKeys<KeyList>& wanted) {
+inline FoundKey FindWantedKeyEndIn(const unsigned char* data, std::size_t size, std::size_t from, std::size_t to,
+                                   const WantedKeys<KeyList>& wanted) {
     using Vector = typename V::Vector;
     constexpr auto& plan = kKeyPlan<KeyList>;
     constexpr std::size_t kFamilies = plan.familyCount;
@@ -177,8 +177,8 @@ inline FoundKey FindWantedKeyEndIn(const unsigned char* data, std::size_t size, 
     // (found keys again and again); each family's exact test, with the
     // stem's first byte (text thick with stem-like pairs), after which
     // stage 2 has nothing left to do.
-    const typename V::Run unionRun = V::MakeRun(static_cast<unsigned char>(unionLow),
-                                                static_cast<unsigned char>(unionHigh - unionLow + 1));
+    const typename V::Run unionRun =
+        V::MakeRun(static_cast<unsigned char>(unionLow), static_cast<unsigned char>(unionHigh - unionLow + 1));
     // Family F's pairs at the ends at[0 .. kWidth): its own wanted finals
     // after its stem's last byte.
     const auto familyPairs = [&](auto index, const Vector& final, const Vector& before) {
@@ -202,7 +202,7 @@ inline FoundKey FindWantedKeyEndIn(const unsigned char* data, std::size_t size, 
     };
     const auto loadBefore = [](const unsigned char* at) {
         Vector before{};
-        if constexpr (kKeyReach<KeyList> > 0) before = V::Load(at - 1);
+        if constexpr (kKeyReach < KeyList >> 0) before = V::Load(at - 1);
         return before;
     };
     // The stems' last bytes the spanning form compares with, one per family;
@@ -358,8 +358,8 @@ inline FoundKey FindWantedKeyEndIn(const unsigned char* data, std::size_t size, 
 // all lie in [0, size). Needs kKeyReach <= from <= to <= size and size >=
 // kKernelMinimumBytes; reads nothing outside [0, size).
 template <class V, class KeyList>
-inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, std::size_t from,
-                                 std::size_t to, const WantedKeys<KeyList>& wanted) {
+inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, std::size_t from, std::size_t to,
+                                 const WantedKeys<KeyList>& wanted) {
     std::size_t runs = 0;
     for (const auto& family : wanted.runs) {
         for (std::size_t run = 0; run < kFinalRuns; ++run) {

@@ -10,8 +10,7 @@
 namespace strtbl {
 
 // Streams the source at `path` through `scanner`, which is then ready to finish.
-LoadResult ScanSourceFile(const std::string& path, EntryScanner& scanner,
-                          std::size_t chunkBytes = kSourceChunkBytes,
+LoadResult ScanSourceFile(const std::string& path, EntryScanner& scanner, std::size_t chunkBytes = kSourceChunkBytes,
                           const platform::InputFileSystem& fileSystem = platform::HostInputFileSystem());
 
 }  // namespace strtbl

@@ -24,14 +24,14 @@ extern "C" {
 
 /* The eight keys, once for C and C++: X(INDEX_NAME, "Key") for each, in the records' order.
    The converter's search, its messages and strtbl-dump all take the keys from here. */
-#define STRTBL_ENTRY_KEYS(X)                                                             \
-    X(STRTBL_MESSAGE1, "Message1")                                                       \
-    X(STRTBL_MESSAGE2, "Message2")                                                       \
-    X(STRTBL_COPYRIGHT1, "Copyright1")                                                   \
-    X(STRTBL_COPYRIGHT2, "Copyright2")                                                   \
-    X(STRTBL_COPYRIGHT3, "Copyright3")                                                   \
-    X(STRTBL_COPYRIGHT4, "Copyright4")                                                   \
-    X(STRTBL_COPYRIGHT5, "Copyright5")                                                   \
+#define STRTBL_ENTRY_KEYS(X)           \
+    X(STRTBL_MESSAGE1, "Message1")     \
+    X(STRTBL_MESSAGE2, "Message2")     \
+    X(STRTBL_COPYRIGHT1, "Copyright1") \
+    X(STRTBL_COPYRIGHT2, "Copyright2") \
+    X(STRTBL_COPYRIGHT3, "Copyright3") \
+    X(STRTBL_COPYRIGHT4, "Copyright4") \
+    X(STRTBL_COPYRIGHT5, "Copyright5") \
     X(STRTBL_COPYRIGHT6, "Copyright6")
 
 /* The index of each entry in a table and in `values`: STRTBL_MESSAGE1 ... STRTBL_COPYRIGHT6. */
@@ -41,24 +41,24 @@ enum strtbl_entry_index { STRTBL_ENTRY_KEYS(STRTBL_ENTRY_INDEX_) STRTBL_ENTRY_IN
 
 /* One value: `length` bytes at `bytes`, which need not end in a NUL. */
 typedef struct strtbl_value {
-    const char *bytes;
+    const char* bytes;
     uint32_t length;
 } strtbl_value;
 
 /* "Message1", "Message2", "Copyright1" ... "Copyright6" for 0..7; NULL for any other index. */
-const char *strtbl_entry_key(int index);
+const char* strtbl_entry_key(int index);
 
 /* Splits a whole table into its eight values, which point into `data`. Returns 0, or -1 when
    `data` is not exactly eight records (fewer bytes than a length says, bytes after the eighth
    record), when `values` is NULL, or when `data` is NULL and `size` is not 0; never reads
    outside [data, data + size). `values` is written only when 0 is returned. */
-int strtbl_parse(const void *data, size_t size, strtbl_value values[STRTBL_ENTRY_COUNT]);
+int strtbl_parse(const void* data, size_t size, strtbl_value values[STRTBL_ENTRY_COUNT]);
 
 /* The size of the table that holds these values; 0 when it would not fit in a size_t. */
 size_t strtbl_encoded_size(const strtbl_value values[STRTBL_ENTRY_COUNT]);
 
 /* Writes that table into `out`; returns the bytes written, or 0 when `capacity` is too small. */
-size_t strtbl_encode(const strtbl_value values[STRTBL_ENTRY_COUNT], void *out, size_t capacity);
+size_t strtbl_encode(const strtbl_value values[STRTBL_ENTRY_COUNT], void* out, size_t capacity);
 
 /* The four bytes that come before a value of `length` bytes, for writers that send each
    record's value from where it is held instead of building the table in one buffer. */

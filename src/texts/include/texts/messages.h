@@ -6,23 +6,23 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
 #include "outcome/outcome.h"
+#include "platform/platform.h"
 #include "scan/entry_keys.h"
 
 namespace strtbl {
 
 // Fixed Shift_JIS texts; each ends in a blank and a line feed, and those with
 // a placeholder hold exactly one "%s" or "%d".
-extern const std::string_view kBadArgumentsMessage;   // 引数が正しくありません
-extern const std::string_view kArgumentCountLine;     // argc:%d
-extern const std::string_view kArgumentLine;          // argv:%s
-extern const std::string_view kNotOpenedMessage;      // ファイルを開けませんでした %s
-extern const std::string_view kNotReadMessage;        // ファイルを読み込めませんでした %s
-extern const std::string_view kNotWrittenMessage;     // ファイルに書き込めませんでした %s
+extern const std::string_view kBadArgumentsMessage;  // 引数が正しくありません
+extern const std::string_view kArgumentCountLine;  // argc:%d
+extern const std::string_view kArgumentLine;  // argv:%s
+extern const std::string_view kNotOpenedMessage;  // ファイルを開けませんでした %s
+extern const std::string_view kNotReadMessage;  // ファイルを読み込めませんでした %s
+extern const std::string_view kNotWrittenMessage;  // ファイルに書き込めませんでした %s
 // What fills a message's placeholder where standard output, not a file, is
 // meant: plain ASCII, so that it reads the same in every character set.
-extern const std::string_view kStandardOutputName;    // (standard output)
+extern const std::string_view kStandardOutputName;  // (standard output)
 
 // Why extraction failed, one text per key where the key is named:
 // "KEY が見つかりません", "KEY の後に \" が見つかりません", "対になる \" が見つかりません".
@@ -37,12 +37,13 @@ extern const std::string_view kHelpText;
 extern const std::string_view kDumpHelpText;
 
 // strtbl-dump: why a table cannot be turned back into a source.
-extern const std::string_view kMalformedTableMessage;       // 文字列テーブルの形式が正しくありません %s
-extern const std::string_view kQuoteInValueMessage;         // 値に " が含まれているため元に戻せません %s
-extern const std::string_view kCrLfInValueMessage;          // 値に CR LF が含まれているため元に戻せません %s
-extern const std::string_view kKeysInEachOtherMessage;      // キー名が互いの値に含まれているため元に戻せません %s
-extern const std::string_view kMessage2InMessage1Message;   // Message1 の値に Message2 が含まれているため元に戻せません %s
-extern const std::string_view kNotReproducibleMessage;      // 同じ表に変換されるソースを作れません %s
+extern const std::string_view kMalformedTableMessage;  // 文字列テーブルの形式が正しくありません %s
+extern const std::string_view kQuoteInValueMessage;  // 値に " が含まれているため元に戻せません %s
+extern const std::string_view kCrLfInValueMessage;  // 値に CR LF が含まれているため元に戻せません %s
+extern const std::string_view kKeysInEachOtherMessage;  // キー名が互いの値に含まれているため元に戻せません %s
+extern const std::string_view
+    kMessage2InMessage1Message;  // Message1 の値に Message2 が含まれているため元に戻せません %s
+extern const std::string_view kNotReproducibleMessage;  // 同じ表に変換されるソースを作れません %s
 
 // A message ready to print: its fixed text and what fills its placeholder.
 struct Message {
