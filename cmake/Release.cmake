@@ -69,10 +69,10 @@ foreach(processor i686 x86_64)
 endforeach()
 
 # The browser page, built with emscripten from the same sources: one file beside the packages.
-set(emscripten_toolchain /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
-if(EXISTS ${emscripten_toolchain})
+include(${SOURCE_DIR}/cmake/EmscriptenToolchainPath.cmake)
+if(EXISTS ${STRTBL_EMSCRIPTEN_TOOLCHAIN})
   set(web ${BINARY_DIR}/release-web)
-  run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${web} -DCMAKE_TOOLCHAIN_FILE=${emscripten_toolchain}
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${web} -DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/emscripten.cmake
       -DCMAKE_BUILD_TYPE=MinSizeRel -DSTRTBL_TESTS=OFF)
   run(${CMAKE_COMMAND} --build ${web})
   list(APPEND packages ${web}/strtbl.html)

@@ -1,6 +1,6 @@
 # The browser build's toolchain: Debian's emscripten, or, where it is missing, one message that
 # names it with everything else the page's workflow needs.
-set(STRTBL_EMSCRIPTEN_TOOLCHAIN /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/EmscriptenToolchainPath.cmake)
 if(NOT EXISTS ${STRTBL_EMSCRIPTEN_TOOLCHAIN})
   include(${CMAKE_CURRENT_LIST_DIR}/Prerequisites.cmake)
   strtbl_check_prerequisites(KIND web COMPILER_MISSING "emscripten (Debian: emscripten)")
