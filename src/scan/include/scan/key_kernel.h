@@ -89,21 +89,21 @@ inline auto ForFamilies(const Each& each, const Combine& combine) {
 }
 
 // FindWantedKeyEnd's search, below, for at most `kRuns` runs of wanted
-// finals in a family.
+// finals in a family: one call's state and its steps.
 //
 // One 64-byte block at a time, the last one moved back to overlap the one
 // before, never a second path for the remainder:
 //  1. positions whose byte could be a wanted final and whose byte before is
-//     a wanted family's stem's last byte. Ordinary text leaves this empty at
-//     a few operations a vector. Where blocks pass it often (keys already
-//     found, again and again), each family's own wanted finals after its
-//     stem's last byte take its place, and where those pass often too (text
-//     thick with stem-like bytes), each family's exact test, with its stem's
-//     first byte, does for a while.
+//     a wanted family's stem's last byte (Spanning). Ordinary text leaves
+//     this empty at a few operations a vector. Where blocks pass it often
+//     (keys already found, again and again), each family's own wanted finals
+//     after its stem's last byte take its place (Pairs), and where those pass
+//     often too (text thick with stem-like bytes), each family's exact test,
+//     with its stem's first byte, does for a while (ExactEnds).
 //  2. where a block passed the first form, each family's exact test;
 //  3. at each position that passed, in order, for each family: the key its
 //     final names, looked up, if wanted, and its whole stem before it; the
-//     lowest such key index where families end alike.
+//     lowest such key index where families end alike (Confirm).
 // Keys already found never pass the exact test, whichever keys are wanted.
 // `V` is the vector set: Load, Splat, Equal, BothEqual (two equalities at
 // once), And, Or, InRun (the bytes in a run [low, low + count), made by
@@ -114,133 +114,200 @@ inline auto ForFamilies(const Each& each, const Combine& combine) {
 // make that many run tests per family, each without a branch, families with
 // fewer runs testing empty ones; a family with no wanted key is not tested.
 template <class V, class KeyList, std::size_t kRuns>
-inline FoundKey FindWantedKeyEndIn(const unsigned char* data, std::size_t size, std::size_t from, std::size_t to,
-                                   const WantedKeys<KeyList>& wanted) {
+class KeySearch {
     using Vector = typename V::Vector;
-    constexpr auto& plan = kKeyPlan<KeyList>;
-    constexpr std::size_t kFamilies = plan.familyCount;
-    constexpr std::size_t kWidth = V::kWidth;
-    constexpr std::size_t kVectors = kKernelBlock / kWidth;
+    using Run = typename V::Run;
+    static constexpr auto& plan = kKeyPlan<KeyList>;
+    static constexpr std::size_t kFamilies = plan.familyCount;
+    static constexpr std::size_t kWidth = V::kWidth;
+    static constexpr std::size_t kVectors = kKernelBlock / kWidth;
     static_assert(kKernelBlock % kWidth == 0 && kWidth <= 32, "whole vectors per block");
+
+public:
+    // The first wanted key end in [from, to) of `data`'s `size` bytes. The
+    // search's tests are this call's own, so that the compiler keeps them
+    // apart from the bytes it reads.
+    static FoundKey Find(const unsigned char* data, std::size_t size, std::size_t from, std::size_t to,
+                         const WantedKeys<KeyList>& wanted) {
+        const KeySearch search(data, size, wanted);
+        return search.Search(from, to);
+    }
+
+private:
+    KeySearch(const unsigned char* data, std::size_t size, const WantedKeys<KeyList>& wanted)
+        : data_(data), size_(size), wanted_(wanted) {
+        unsigned unionLow = 0xff;
+        unsigned unionHigh = 0;
+        for (std::size_t family = 0; family < kFamilies; ++family) {
+            const std::string_view stem = plan.families[family].stem;
+            FamilyTest& test = tests_[family];
+            test.stemLast = V::Splat(stem.empty() ? 0 : static_cast<unsigned char>(stem.back()));
+            test.stemFirst = V::Splat(stem.empty() ? 0 : static_cast<unsigned char>(stem.front()));
+            test.runs = 0;
+            for (std::size_t run = 0; run < kFinalRuns; ++run) {
+                const FinalRun& final = wanted.runs[family][run];
+                test.finals[run] = V::MakeRun(final.low, final.count);
+                if (final.count != 0) test.runs = run + 1;
+            }
+            anyWanted_ = anyWanted_ || test.runs != 0;
+            bareWanted_ = bareWanted_ || (test.runs != 0 && stem.empty());
+            for (const FinalRun& run : wanted.runs[family]) {
+                if (run.count == 0) continue;
+                unionLow = run.low < unionLow ? run.low : unionLow;
+                unionHigh = run.low + run.count - 1u > unionHigh ? run.low + run.count - 1u : unionHigh;
+            }
+        }
+        if (!anyWanted_) return;
+        unionRun_ =
+            V::MakeRun(static_cast<unsigned char>(unionLow), static_cast<unsigned char>(unionHigh - unionLow + 1));
+        // A family with no wanted key repeats a wanted one's stem, so that
+        // the spanning test has no branch.
+        for (std::size_t family = 0, wantedFamily = 0; family < kFamilies; ++family) {
+            while (tests_[wantedFamily].runs == 0) ++wantedFamily;
+            spanningStems_[family] = tests_[tests_[family].runs != 0 ? family : wantedFamily].stemLast;
+        }
+    }
+
+    // The search itself, from the tests made once.
+    [[gnu::always_inline]] FoundKey Search(std::size_t from, std::size_t to) const {
+        if (!anyWanted_) return {};
+        // The search's moving state is the call's own: held apart from the
+        // bytes it reads, it stays in registers.
+        Cursor cursor{from};
+        while (cursor.next < to) {
+            if (cursor.form == kSpanning)
+                SkipQuiet(cursor, to, [this](const unsigned char* at) { return Spanning(at); });
+            if (cursor.form == kPairs) SkipQuiet(cursor, to, [this](const unsigned char* at) { return Pairs(at); });
+            if (cursor.next >= to) break;
+            const std::size_t base = cursor.next < size_ - kKernelBlock ? cursor.next : size_ - kKernelBlock;
+            const unsigned char* const block = data_ + base;
+            // Only the ends in [next, to) of this block count.
+            std::uint64_t inRange = ~std::uint64_t{0} << (cursor.next - base);
+            if (to - base < kKernelBlock) inRange &= (std::uint64_t{1} << (to - base)) - 1;
+            cursor.next = base + kKernelBlock;
+            if (!PassesFirstStage(cursor, block, inRange)) continue;
+            const std::uint64_t all = ExactEnds(block) & inRange;
+            if (all == 0) continue;
+            const FoundKey found = Confirm(block, base, all);
+            if (found.Found()) return found;
+        }
+        return {};
+    }
+
+private:
+    // Every step is inlined into Find: the search is one loop, with its tests
+    // in registers, as if written out in one function.
 
     // What the tests compare with, in vectors, once per call.
     struct FamilyTest {
         Vector stemLast, stemFirst;
-        typename V::Run finals[kFinalRuns];
+        Run finals[kFinalRuns];
         std::size_t runs;  // runs of wanted finals; 0: no key of the family is wanted
     };
-    std::array<FamilyTest, kFamilies> tests{};
-    bool anyWanted = false;
-    bool bareWanted = false;  // a wanted key of one byte: every wanted final is a candidate
-    unsigned unionLow = 0xff;
-    unsigned unionHigh = 0;
-    for (std::size_t family = 0; family < kFamilies; ++family) {
-        const std::string_view stem = plan.families[family].stem;
-        FamilyTest& test = tests[family];
-        test.stemLast = V::Splat(stem.empty() ? 0 : static_cast<unsigned char>(stem.back()));
-        test.stemFirst = V::Splat(stem.empty() ? 0 : static_cast<unsigned char>(stem.front()));
-        test.runs = 0;
-        for (std::size_t run = 0; run < kFinalRuns; ++run) {
-            const FinalRun& final = wanted.runs[family][run];
-            test.finals[run] = V::MakeRun(final.low, final.count);
-            if (final.count != 0) test.runs = run + 1;
-        }
-        anyWanted = anyWanted || test.runs != 0;
-        bareWanted = bareWanted || (test.runs != 0 && stem.empty());
-        for (const FinalRun& run : wanted.runs[family]) {
-            if (run.count == 0) continue;
-            unionLow = run.low < unionLow ? run.low : unionLow;
-            unionHigh = run.low + run.count - 1u > unionHigh ? run.low + run.count - 1u : unionHigh;
-        }
-    }
-    if (!anyWanted) return {};
+    // The first stage's forms, switched by how often blocks pass it. Each
+    // gives way to the next, dearer and more exact, when 8 of the last 32
+    // blocks passed it; the exact form serves kExactBlocks blocks, then the
+    // spanning form is tried again.
+    enum Form { kSpanning, kPairs, kExact };
+    static constexpr std::size_t kExactBlocks = 1024;
+    struct Cursor {
+        std::size_t next;  // the first end not yet looked at
+        Form form = kSpanning;
+        std::uint32_t passedRecently = 0;  // one bit per block of the present form, newest lowest
+        std::size_t exactLeft = 0;
+    };
 
     // Where the bytes of `x` lie in `run`: every run of a list whose finals
     // are all below 0x80 ends at 0x80 or below.
-    const auto inRun = [](const Vector& x, const typename V::Run& run) {
+    static Vector InRun(const Vector& x, const Run& run) {
         if constexpr (plan.asciiFinals) {
             return V::InAsciiRun(x, run);
         } else {
             return V::InRun(x, run);
         }
-    };
+    }
     // 0xff at each end whose byte is a wanted final of the family.
-    const auto finals = [&](const FamilyTest& test, const Vector& final) {
-        Vector match = inRun(final, test.finals[0]);
-        if constexpr (kRuns > 1) match = V::Or(match, inRun(final, test.finals[1]));
-        if constexpr (kRuns > 2) match = V::Or(match, inRun(final, test.finals[2]));
+    static Vector Finals(const FamilyTest& test, const Vector& final) {
+        Vector match = InRun(final, test.finals[0]);
+        if constexpr (kRuns > 1) match = V::Or(match, InRun(final, test.finals[1]));
+        if constexpr (kRuns > 2) match = V::Or(match, InRun(final, test.finals[2]));
         return match;
-    };
-    // The first stage in three forms, switched by how often blocks pass it:
-    // one run spanning every family's wanted finals after any wanted
-    // family's stem's last byte (ordinary text); each family's own pairs
-    // (found keys again and again); each family's exact test, with the
-    // stem's first byte (text thick with stem-like pairs), after which
-    // stage 2 has nothing left to do.
-    const typename V::Run unionRun =
-        V::MakeRun(static_cast<unsigned char>(unionLow), static_cast<unsigned char>(unionHigh - unionLow + 1));
-    // Family F's pairs at the ends at[0 .. kWidth): its own wanted finals
-    // after its stem's last byte.
-    const auto familyPairs = [&](auto index, const Vector& final, const Vector& before) {
-        constexpr std::size_t F = decltype(index)::value;
-        const FamilyTest& test = tests[F];
-        Vector match = finals(test, final);
-        if constexpr (!plan.families[F].stem.empty()) match = V::And(match, V::Equal(before, test.stemLast));
-        return match;
-    };
-    // Family F's exact test there: its pairs with the stem's first byte.
-    const auto exact = [&](auto index, const unsigned char* at, const Vector& final, const Vector& before) {
-        constexpr std::size_t F = decltype(index)::value;
-        constexpr std::string_view stem = plan.families[F].stem;
-        const FamilyTest& test = tests[F];
-        if constexpr (stem.size() >= 2) {
-            return V::And(finals(test, final),
-                          V::BothEqual(before, test.stemLast, V::Load(at - stem.size()), test.stemFirst));
-        } else {
-            return familyPairs(index, final, before);
-        }
-    };
-    const auto loadBefore = [](const unsigned char* at) {
+    }
+    static Vector LoadBefore(const unsigned char* at) {
         Vector before{};
         if constexpr (kKeyReach < KeyList >> 0) before = V::Load(at - 1);
         return before;
-    };
-    // The stems' last bytes the spanning form compares with, one per family;
-    // a family with no wanted key repeats a wanted one's, so that the test
-    // has no branch.
-    Vector spanningStems[kFamilies];
-    for (std::size_t family = 0, wantedFamily = 0; family < kFamilies; ++family) {
-        while (tests[wantedFamily].runs == 0) ++wantedFamily;
-        spanningStems[family] = tests[tests[family].runs != 0 ? family : wantedFamily].stemLast;
     }
-    // Stage 1 of the spanning form at at[0 .. kWidth).
-    const auto sparse = [&](const unsigned char* at) {
-        const Vector finalsOfAny = inRun(V::Load(at), unionRun);
-        if (bareWanted) return finalsOfAny;
-        const Vector before = loadBefore(at);
-        Vector stems = V::Equal(before, spanningStems[0]);
+    // Family F's pairs at the ends at[0 .. kWidth): its own wanted finals
+    // after its stem's last byte.
+    template <std::size_t F>
+    Vector FamilyPairs(const Vector& final, const Vector& before) const {
+        const FamilyTest& test = tests_[F];
+        Vector match = Finals(test, final);
+        if constexpr (!plan.families[F].stem.empty()) match = V::And(match, V::Equal(before, test.stemLast));
+        return match;
+    }
+    // Family F's exact test there: its pairs with the stem's first byte.
+    template <std::size_t F>
+    Vector Exact(const unsigned char* at, const Vector& final, const Vector& before) const {
+        constexpr std::string_view stem = plan.families[F].stem;
+        const FamilyTest& test = tests_[F];
+        if constexpr (stem.size() >= 2) {
+            return V::And(Finals(test, final),
+                          V::BothEqual(before, test.stemLast, V::Load(at - stem.size()), test.stemFirst));
+        } else {
+            return FamilyPairs<F>(final, before);
+        }
+    }
+    // The spanning form of stage 1 at at[0 .. kWidth): one run spanning every
+    // family's wanted finals, after any wanted family's stem's last byte.
+    Vector Spanning(const unsigned char* at) const {
+        const Vector finalsOfAny = InRun(V::Load(at), unionRun_);
+        if (bareWanted_) return finalsOfAny;
+        const Vector before = LoadBefore(at);
+        Vector stems = V::Equal(before, spanningStems_[0]);
         for (std::size_t family = 1; family < kFamilies; ++family) {
-            stems = V::Or(stems, V::Equal(before, spanningStems[family]));
+            stems = V::Or(stems, V::Equal(before, spanningStems_[family]));
         }
         return V::And(finalsOfAny, stems);
-    };
-    // Stage 1 of the middle form at at[0 .. kWidth): each family's own
-    // wanted finals after its stem's last byte.
-    const auto pairs = [&](const unsigned char* at) {
+    }
+    // The pairs form of stage 1 at at[0 .. kWidth): each wanted family's own
+    // finals after its stem's last byte. It and AnyExact below stay two
+    // loops: joined through one template, GCC inlines the pairs form into the
+    // search as well, and the portable build's dense shapes take half as long
+    // again.
+    Vector Pairs(const unsigned char* at) const {
         const Vector final = V::Load(at);
-        const Vector before = loadBefore(at);
+        const Vector before = LoadBefore(at);
         Vector any = V::Splat(0);
         ForFamilies<kFamilies>(
             [&](auto index) {
-                if (tests[decltype(index)::value].runs != 0) any = V::Or(any, familyPairs(index, final, before));
+                constexpr std::size_t F = decltype(index)::value;
+                if (tests_[F].runs != 0) any = V::Or(any, FamilyPairs<F>(final, before));
                 return 0;
             },
             [](int, int) { return 0; });
         return any;
-    };
+    }
+    // Any wanted family's exact test at at[0 .. kWidth).
+    Vector AnyExact(const unsigned char* at) const {
+        const Vector final = V::Load(at);
+        const Vector before = LoadBefore(at);
+        Vector any = V::Splat(0);
+        ForFamilies<kFamilies>(
+            [&](auto index) {
+                constexpr std::size_t F = decltype(index)::value;
+                if (tests_[F].runs != 0) any = V::Or(any, Exact<F>(at, final, before));
+                return 0;
+            },
+            [](int, int) { return 0; });
+        return any;
+    }
     // The ends in the block that pass the stage-1 test `test`: one mask for
-    // all its vectors first, which in most blocks is all there is to do.
-    const auto passing = [&](const auto& test, const unsigned char* block) -> std::uint64_t {
+    // all its vectors first, which in most blocks is all there is to do; the
+    // rare block that passes is tested again for its ends.
+    template <class Test>
+    static std::uint64_t Passing(const Test& test, const unsigned char* block) {
         Vector joined = test(block);
         for (std::size_t v = 1; v < kVectors; ++v) joined = V::Or(joined, test(block + v * kWidth));
         if (V::Mask(joined) == 0) return 0;
@@ -249,35 +316,55 @@ inline FoundKey FindWantedKeyEndIn(const unsigned char* data, std::size_t size, 
             any |= static_cast<std::uint64_t>(V::Mask(test(block + v * kWidth))) << (v * kWidth);
         }
         return any;
-    };
+    }
     // The ends in the block where some family's exact test holds: stage 2
-    // of the first two forms, or stage 1 of the exact one.
-    const auto exactEnds = [&](const unsigned char* block) {
+    // of the first two forms, or stage 1 of the exact one. Its vectors are
+    // kept: a block that reaches here has ends more often than not.
+    std::uint64_t ExactEnds(const unsigned char* block) const {
         Vector ends[kVectors];
-        for (std::size_t v = 0; v < kVectors; ++v) {
-            const unsigned char* const at = block + v * kWidth;
-            const Vector final = V::Load(at);
-            const Vector before = loadBefore(at);
-            Vector any = V::Splat(0);
-            ForFamilies<kFamilies>(
-                [&](auto index) {
-                    if (tests[decltype(index)::value].runs != 0) any = V::Or(any, exact(index, at, final, before));
-                    return 0;
-                },
-                [](int, int) { return 0; });
-            ends[v] = any;
-        }
-        // One mask of all of them first: most blocks hold no end at all.
+        for (std::size_t v = 0; v < kVectors; ++v) ends[v] = AnyExact(block + v * kWidth);
         Vector joined = ends[0];
         for (std::size_t v = 1; v < kVectors; ++v) joined = V::Or(joined, ends[v]);
         std::uint64_t all = 0;
         if (V::Mask(joined) == 0) return all;
         for (std::size_t v = 0; v < kVectors; ++v) all |= static_cast<std::uint64_t>(V::Mask(ends[v])) << (v * kWidth);
         return all;
-    };
+    }
+    // Stage 1 in the present form for the block's ends in `inRange`, and the
+    // switch between forms; true when stage 2 is to look at the block.
+    bool PassesFirstStage(Cursor& cursor, const unsigned char* block, std::uint64_t inRange) const {
+        if (cursor.form == kExact) {
+            if (--cursor.exactLeft == 0) cursor.form = kSpanning;
+            return true;
+        }
+        const std::uint64_t any = cursor.form == kSpanning
+                                      ? Passing([this](const unsigned char* at) { return Spanning(at); }, block)
+                                      : Passing([this](const unsigned char* at) { return Pairs(at); }, block);
+        const bool passed = (any & inRange) != 0;
+        cursor.passedRecently = cursor.passedRecently << 1 | static_cast<std::uint32_t>(passed);
+        if (passed && __builtin_popcount(cursor.passedRecently) >= 8) {
+            cursor.form = cursor.form == kSpanning ? kPairs : kExact;
+            cursor.exactLeft = kExactBlocks;
+            cursor.passedRecently = 0;
+        }
+        return passed;
+    }
+    // Skips whole pairs of blocks before `to` while neither passes the
+    // stage-1 test `test`: most text, at the pace of the vectors.
+    template <class Test>
+    void SkipQuiet(Cursor& cursor, std::size_t to, const Test& test) const {
+        while (cursor.next + 2 * kKernelBlock <= to) {
+            const unsigned char* const pair = data_ + cursor.next;
+            Vector joined = test(pair);
+            for (std::size_t v = 1; v < 2 * kVectors; ++v) joined = V::Or(joined, test(pair + v * kWidth));
+            if (V::Mask(joined) != 0) return;
+            cursor.passedRecently <<= 2;
+            cursor.next += 2 * kKernelBlock;
+        }
+    }
     // Stage 3 at each end in `all`, in order of position: the first wanted
     // key whose whole stem stands before its final, in any family.
-    const auto confirm = [&](const unsigned char* block, std::size_t base, std::uint64_t all) -> FoundKey {
+    FoundKey Confirm(const unsigned char* block, std::size_t base, std::uint64_t all) const {
         while (all != 0) {
             const auto bit = static_cast<std::size_t>(__builtin_ctzll(all));
             all &= all - 1;
@@ -286,9 +373,9 @@ inline FoundKey FindWantedKeyEndIn(const unsigned char* data, std::size_t size, 
                 [&](auto index) {
                     constexpr std::size_t F = decltype(index)::value;
                     constexpr std::string_view stem = plan.families[F].stem;
-                    if (tests[F].runs == 0) return 0;
+                    if (tests_[F].runs == 0) return 0;
                     const std::size_t key = plan.keyOfFinal[F][block[bit]];
-                    if (key == plan.kNoKey || (wanted.keys >> key & 1u) == 0 || key >= best) return 0;
+                    if (key == plan.kNoKey || (wanted_.keys >> key & 1u) == 0 || key >= best) return 0;
                     if constexpr (!stem.empty()) {
                         if (std::memcmp(block + bit - stem.size(), stem.data(), stem.size()) != 0) return 0;
                     }
@@ -299,60 +386,17 @@ inline FoundKey FindWantedKeyEndIn(const unsigned char* data, std::size_t size, 
             if (best != FoundKey::kNone) return FoundKey{base + bit, best};
         }
         return {};
-    };
-
-    // Each form gives way to the next, dearer and more exact, when 8 of the
-    // last 32 blocks passed it; the exact form serves kExactBlocks blocks,
-    // then the first form is tried again.
-    constexpr std::size_t kExactBlocks = 1024;
-    enum Form { kSpanning, kPairs, kExact };
-    Form form = kSpanning;
-    std::uint32_t passedRecently = 0;  // one bit per block of the present form, newest lowest
-    std::size_t exactLeft = 0;
-    std::size_t next = from;
-    // Whole pairs of blocks in range while neither passes the stage-1 test
-    // `test`: most text, at the pace of the vectors.
-    const auto skipQuiet = [&](const auto& test) {
-        while (next + 2 * kKernelBlock <= to) {
-            const unsigned char* const pair = data + next;
-            Vector joined = test(pair);
-            for (std::size_t v = 1; v < 2 * kVectors; ++v) joined = V::Or(joined, test(pair + v * kWidth));
-            if (V::Mask(joined) != 0) return;
-            passedRecently <<= 2;
-            next += 2 * kKernelBlock;
-        }
-    };
-    while (next < to) {
-        if (form == kSpanning) skipQuiet(sparse);
-        if (form == kPairs) skipQuiet(pairs);
-        if (next >= to) break;
-        const std::size_t base = next < size - kKernelBlock ? next : size - kKernelBlock;
-        const unsigned char* const block = data + base;
-        // Only the ends in [next, to) of this block count.
-        std::uint64_t inRange = ~std::uint64_t{0} << (next - base);
-        if (to - base < kKernelBlock) inRange &= (std::uint64_t{1} << (to - base)) - 1;
-        next = base + kKernelBlock;
-
-        if (form == kExact) {
-            if (--exactLeft == 0) form = kSpanning;
-        } else {
-            const std::uint64_t any = form == kSpanning ? passing(sparse, block) : passing(pairs, block);
-            const bool passed = (any & inRange) != 0;
-            passedRecently = passedRecently << 1 | static_cast<std::uint32_t>(passed);
-            if (!passed) continue;
-            if (__builtin_popcount(passedRecently) >= 8) {
-                form = form == kSpanning ? kPairs : kExact;
-                exactLeft = kExactBlocks;
-                passedRecently = 0;
-            }
-        }
-        const std::uint64_t all = exactEnds(block) & inRange;
-        if (all == 0) continue;
-        const FoundKey found = confirm(block, base, all);
-        if (found.Found()) return found;
     }
-    return {};
-}
+
+    const unsigned char* data_;
+    std::size_t size_;
+    const WantedKeys<KeyList>& wanted_;
+    std::array<FamilyTest, kFamilies> tests_{};
+    Run unionRun_{};
+    Vector spanningStems_[kFamilies]{};
+    bool anyWanted_ = false;
+    bool bareWanted_ = false;  // a wanted key of one byte: every wanted final is a candidate
+};
 
 // Finds the first end in [from, to) of a wanted key of `KeyList` whose bytes
 // all lie in [0, size). Needs kKeyReach <= from <= to <= size and size >=
@@ -369,9 +413,9 @@ inline FoundKey FindWantedKeyEnd(const unsigned char* data, std::size_t size, st
     static_assert(kFinalRuns == 3, "one search per number of runs");
     switch (runs) {
         case 0: return {};
-        case 1: return FindWantedKeyEndIn<V, KeyList, 1>(data, size, from, to, wanted);
-        case 2: return FindWantedKeyEndIn<V, KeyList, 2>(data, size, from, to, wanted);
-        default: return FindWantedKeyEndIn<V, KeyList, 3>(data, size, from, to, wanted);
+        case 1: return KeySearch<V, KeyList, 1>::Find(data, size, from, to, wanted);
+        case 2: return KeySearch<V, KeyList, 2>::Find(data, size, from, to, wanted);
+        default: return KeySearch<V, KeyList, 3>::Find(data, size, from, to, wanted);
     }
 }
 
