@@ -442,6 +442,10 @@ def check_one_button_each(page, problems):
     if shown != expected:
         problems.append(f"after a conversion the page offered {shown!r}, expected {expected!r}")
     check_labels(page, problems, "Choose a text file or a table (.DAT)")
+    # A name that is only a leading dot is all stem, as strtbl names it.
+    page.take(".DAT", contents(case_table.Fixture("good.DAT")))
+    if page.text("save-source") != "Download the text file .DAT.txt":
+        problems.append(f"a table named .DAT offered its source as {page.text('save-source')!r}")
 
 
 def check_utf8_note(page, problems):
@@ -517,9 +521,12 @@ def check_shared_value_source(page, problems, megabytes):
     page.element("save-source").click()
     WebDriverWait(page.driver, WAIT_SECONDS).until(lambda driver: page.text("edit-status"))
     said = page.text("edit-status")
-    made = [name for name in os.listdir(page.downloads) if name.endswith(".txt")]
+    made = said == "shared.txt was downloaded."
     print(f"shared {megabytes} MiB value: the source was " + ("made" if made else f"refused: {said!r}"))
-    if not made and ("not enough memory" not in said or "Error" in said):
+    if made:
+        WebDriverWait(page.driver, WAIT_SECONDS).until(
+            lambda driver: os.listdir(page.downloads) == ["shared.txt"])
+    elif "not enough memory" not in said or "Error" in said:
         problems.append(f"a source for the shared value: the page said {said!r}")
     page.take("good.txt", contents(case_table.Fixture("good.txt")))
     _, table = page.download("save-table")
