@@ -52,7 +52,17 @@ TEST(TableFraming, TakesWhatTheLibraryTakesInChunksOfAnySize) {
 // The outline tells a table from its length fields alone, reading them
 // where they stand: it agrees with the library on every table case.
 TEST(TableOutline, ToldFromTheLengthFieldsAloneAsTheLibraryTellsIt) {
-    for (const table_cases::TableCase& c : table_cases::TableCases()) {
+    // Beside the shared cases, lengths that need every byte of their field.
+    std::vector<table_cases::TableCase> cases = table_cases::TableCases();
+    std::string wide;
+    for (const std::uint32_t length : {0u, 300u, 70000u, 0u, 1u, 0u, 0u, 2u}) {
+        const auto field = EncodeRecordLength(length);
+        wide.append(field.data(), field.size());
+        wide.append(length, 'v');
+    }
+    cases.push_back({"lengths of three bytes", wide, true});
+    cases.push_back({"the same, one byte short", wide.substr(0, wide.size() - 1), false});
+    for (const table_cases::TableCase& c : cases) {
         SCOPED_TRACE(c.name);
         TableOutline outline;
         while (!outline.AllLengthsRead() && outline.NextField() + 4 <= c.table.size()) {

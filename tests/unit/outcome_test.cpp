@@ -106,13 +106,15 @@ TEST(PlaceCounter, CountsOnlyTheBytesBeforeTheOffset) {
         {"past the end: counted from the last line", "a\nb", 5, {2, 4}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PlaceCounter counter(c.offset);
-        for (const char byte : c.text) {
-            if (!counter.Feed(std::string_view(&byte, 1))) break;
+        for (const std::size_t chunkBytes : {std::size_t{1}, c.text.size()}) {
+            SCOPED_TRACE(std::string(c.name) + ", chunks of " + std::to_string(chunkBytes));
+            PlaceCounter counter(c.offset);
+            for (std::size_t at = 0; at < c.text.size(); at += chunkBytes) {
+                if (!counter.Feed(std::string_view(c.text).substr(at, chunkBytes))) break;
+            }
+            EXPECT_EQ(counter.Place().line, c.place.line);
+            EXPECT_EQ(counter.Place().column, c.place.column);
         }
-        EXPECT_EQ(counter.Place().line, c.place.line);
-        EXPECT_EQ(counter.Place().column, c.place.column);
     }
 }
 
