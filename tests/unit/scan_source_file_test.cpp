@@ -155,7 +155,7 @@ TEST(ScanSourceFile, StreamsTheFileThroughTheScanner) {
 }
 
 TEST(ScanSourceFile, FindsAKeyAcrossTheSeamOfTheRealChunksWhereverItStarts) {
-    // A key whose first byte is any of the last bytes of a 1 MiB chunk, up to
+    // A key whose first byte is any of the last bytes of a real chunk, up to
     // the key's whole length: the search must join that many bytes of one
     // chunk to the next, through the read the programs use.
     struct Case {
@@ -194,9 +194,10 @@ TEST(ScanSourceFile, ReadsLargeValuesIntoTheirOwnRoomAndKeepsEveryByte) {
     // they hold no CR LF pair: lone CRs, LF lines, a key inside a value
     // (which stops a stretch mid-chunk), a CR that ends a chunk, and a CR LF
     // pair deep inside one value, after which it is copied as before.
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
     std::string crs;
-    for (std::size_t i = 0; crs.size() < 3 * kSourceChunkBytes; ++i) crs += i % 100 == 99 ? "line\n" : "a\r";
-    std::string lfs(2 * kSourceChunkBytes, 'b');
+    for (std::size_t i = 0; crs.size() < 3 * kMiB; ++i) crs += i % 100 == 99 ? "line\n" : "a\r";
+    std::string lfs(2 * kMiB, 'b');
     for (std::size_t at = 77; at < lfs.size(); at += 80) lfs[at] = '\n';
     std::string text = "Message1 = \"" + crs + " Copyright3 " + crs + "\r\n" + crs + "\"\n";
     text += "Message2 = \"" + lfs + "\"\n";
@@ -220,7 +221,7 @@ TEST(ScanSourceFile, ReadsLargeValuesIntoTheirOwnRoomAndKeepsEveryByte) {
         // about 4 MiB, went into its own room, not the reader's buffer.
         std::size_t placed = 0;
         for (const auto& [buffer, count] : fake.readInto) placed += buffer != fake.readInto.front().first ? count : 0;
-        EXPECT_GE(placed, 3 * kSourceChunkBytes);
+        EXPECT_GE(placed, 3 * kMiB);
     }
 }
 
