@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <new>
@@ -75,6 +76,11 @@ const InputFileSystem kHostInputFileSystem{nullptr, OpenInput, ReadInput, CloseI
 }  // namespace
 
 const InputFileSystem& HostInputFileSystem() { return kHostInputFileSystem; }
+
+// The C library's own: vectorised in glibc, word-wide in the others.
+const char* FindByte(const char* bytes, std::size_t count, char byte) {
+    return static_cast<const char*>(std::memchr(bytes, static_cast<unsigned char>(byte), count));
+}
 
 std::size_t PageBytes() {
     const long bytes = ::sysconf(_SC_PAGESIZE);

@@ -1,5 +1,8 @@
 // The OS seam on Windows, 32- and 64-bit: UTF-8 paths inside, UTF-16 at every call and on consoles.
 #include <windows.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <conio.h>
 #include <fcntl.h>
@@ -12,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -206,6 +210,34 @@ const InputFileSystem kHostInputFileSystem{nullptr, OpenInput, ReadInput, CloseI
 }  // namespace
 
 const InputFileSystem& HostInputFileSystem() { return kHostInputFileSystem; }
+
+#if defined(__SSE2__)
+// Four vectors of 16 bytes a step: most of a value holds none of the byte.
+const char* FindByte(const char* bytes, std::size_t count, char byte) {
+    const __m128i wanted = _mm_set1_epi8(byte);
+    const auto matches = [&](std::size_t at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), wanted);
+    };
+    std::size_t at = 0;
+    for (; at + 64 <= count; at += 64) {
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(matches(at), matches(at + 16)), _mm_or_si128(matches(at + 32), matches(at + 48)));
+        if (_mm_movemask_epi8(any) != 0) break;
+    }
+    for (; at + 16 <= count; at += 16) {
+        const int mask = _mm_movemask_epi8(matches(at));
+        if (mask != 0) return bytes + at + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+    for (; at < count; ++at) {
+        if (bytes[at] == byte) return bytes + at;
+    }
+    return nullptr;
+}
+#else
+const char* FindByte(const char* bytes, std::size_t count, char byte) {
+    return static_cast<const char*>(std::memchr(bytes, static_cast<unsigned char>(byte), count));
+}
+#endif
 
 std::size_t PageBytes() {
     SYSTEM_INFO system;

@@ -1,9 +1,11 @@
-// The entry state of the streaming extraction: keys from the key finder, quotes by memchr.
+// The entry state of the streaming extraction: keys from the key finder, quotes by the platform's FindByte.
 #include "scan/entries.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
+
+#include "platform/platform.h"
 
 namespace strtbl {
 
@@ -117,7 +119,6 @@ void EntryScanner::UpdateSettled() {
 
 void EntryScanner::Feed(std::string_view chunk) {
     if (settled_) return;
-    const auto* data = reinterpret_cast<const unsigned char*>(chunk.data());
     const std::size_t size = chunk.size();
     chunkStart_ = fedBytes_;
     fedBytes_ += size;
@@ -128,9 +129,9 @@ void EntryScanner::Feed(std::string_view chunk) {
         std::size_t stretchEnd = size;
         bool endsAtQuote = false;
         if (waitingForOpen_ != 0 || capturing_ != 0) {
-            const void* quote = std::memchr(data + position, '"', size - position);
+            const char* const quote = platform::FindByte(chunk.data() + position, size - position, '"');
             if (quote != nullptr) {
-                stretchEnd = static_cast<std::size_t>(static_cast<const unsigned char*>(quote) - data);
+                stretchEnd = static_cast<std::size_t>(quote - chunk.data());
                 endsAtQuote = true;
             }
         }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/platform.h"
 #include "scan/kernels.h"
 
 namespace strtbl {
@@ -69,8 +70,8 @@ void ValueBytes::AppendWithoutCrBeforeLf(const char* bytes, std::size_t count) {
             // No CR LF pair starts in a stretch without a CR, or without an
             // LF in it and the byte after it: copied whole.
             const std::size_t followed = std::min(stretch + 1, count - read);
-            if (std::memchr(bytes + read, '\r', stretch) == nullptr ||
-                std::memchr(bytes + read, '\n', followed) == nullptr) {
+            if (platform::FindByte(bytes + read, stretch, '\r') == nullptr ||
+                platform::FindByte(bytes + read, followed, '\n') == nullptr) {
                 std::memcpy(out + written, bytes + read, stretch);
                 written += stretch;
                 read += stretch;
@@ -112,10 +113,10 @@ bool ValueBytes::TakeInPlace(const char* bytes, std::size_t count) {
     Piece& piece = pieces_.back();
     if (bytes != piece.bytes.get() + piece.size || count > piece.capacity - piece.size) return false;
     // A CR LF pair is an LF after a CR: each LF's byte before it is looked at.
-    if (std::memchr(bytes, '\r', count) != nullptr) {
+    if (platform::FindByte(bytes, count, '\r') != nullptr) {
         const char* const end = bytes + count;
         for (const char* at = bytes + 1; at < end; ++at) {
-            at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+            at = platform::FindByte(at, static_cast<std::size_t>(end - at), '\n');
             if (at == nullptr) break;
             if (at[-1] == '\r') return false;
         }

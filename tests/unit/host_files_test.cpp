@@ -6,6 +6,7 @@
 #include <string>
 
 #include "input/read_in_chunks.h"
+#include "platform/platform.h"
 
 namespace strtbl {
 namespace {
@@ -44,6 +45,31 @@ TEST(HostFiles, ReadInChunksSortsFilesByWhatCanBeRead) {
         }
     }
     fs::remove_all(directory);
+}
+
+// The platform's byte search, at every place of a stretch that starts at
+// every alignment, across the widths it steps by: the first match or none.
+TEST(HostFiles, FindByteFindsTheFirstMatchOrNone) {
+    std::string bytes(300, 'a');
+    for (std::size_t start = 0; start < 16; ++start) {
+        for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16},
+                                        std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{200}}) {
+            const char* const from = bytes.data() + start;
+            EXPECT_EQ(platform::FindByte(from, count, '"'), nullptr) << start << " " << count;
+            for (std::size_t at = 0; at < count; ++at) {
+                bytes[start + at] = '"';
+                bytes[start + count - 1] = '"';  // a later match must not win
+                EXPECT_EQ(platform::FindByte(from, count, '"'), from + at) << start << " " << count << " " << at;
+                bytes[start + at] = 'a';
+                bytes[start + count - 1] = 'a';
+            }
+            bytes[start + count] = '"';  // just past the end: not looked at
+            EXPECT_EQ(platform::FindByte(from, count, '"'), nullptr) << start << " " << count;
+            bytes[start + count] = 'a';
+        }
+    }
+    const char high[] = {'\x01', '\xff', '\x80'};
+    EXPECT_EQ(platform::FindByte(high, 3, '\x80'), high + 2) << "bytes above 0x7f";
 }
 
 }  // namespace

@@ -63,6 +63,12 @@ inline constexpr std::size_t kValuePieceBytes = std::size_t{2} << 20;
 char* AllocateValuePiece();
 void FreeValuePiece(char* piece);
 
+// The first `byte` in bytes[0, count), or nullptr: memchr, as fast as the
+// platform's C run-time offers it. Windows' msvcrt looks at one byte at a
+// time, which made a large value's search for its closing quote a quarter of
+// a conversion; there it is 16 bytes a step.
+const char* FindByte(const char* bytes, std::size_t count, char byte);
+
 // An output file under construction: a new temporary file beside its final
 // name, replaced into place only once it is complete.
 struct PendingFile {
