@@ -1,7 +1,7 @@
 // Outcomes from what the floors below report, and the places of offsets.
 #include "outcome/outcome.h"
 
-#include <cstring>
+#include "platform/platform.h"
 
 namespace strtbl {
 
@@ -53,13 +53,12 @@ bool PlaceCounter::Feed(std::string_view chunk) {
     // Only the bytes before the offset count: an LF at the offset is on its line.
     const std::size_t wanted =
         offset_ - seen_ < chunk.size() ? static_cast<std::size_t>(offset_ - seen_) : chunk.size();
-    const char* const begin = chunk.data();
-    for (const char* at = begin;
-         (at = static_cast<const char*>(std::memchr(at, '\n', wanted - static_cast<std::size_t>(at - begin)))) !=
-         nullptr;
-         ++at) {
+    const char* at = chunk.data();
+    const char* const end = at + wanted;
+    while ((at = platform::FindByte(at, static_cast<std::size_t>(end - at), '\n')) != nullptr) {
         ++line_;
-        lineStart_ = seen_ + static_cast<std::uint64_t>(at - begin) + 1;
+        lineStart_ = seen_ + static_cast<std::uint64_t>(at - chunk.data()) + 1;
+        ++at;
     }
     seen_ += wanted;
     return seen_ < offset_;
