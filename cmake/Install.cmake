@@ -149,6 +149,16 @@ and a pkg-config file.")
   set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "strtbl (= ${PROJECT_VERSION})")
   # The programs are linked statically unless STRTBL_STATIC is off.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # A cross build's packages are for the machine it builds for, not for the one that runs
+  # dpkg, whose architecture CPack would take: Debian's name of each machine we cross-build.
+  if(CMAKE_CROSSCOMPILING)
+    set(debian_architectures aarch64:arm64 i686:i386 s390x:s390x)
+    list(FILTER debian_architectures INCLUDE REGEX "^${CMAKE_SYSTEM_PROCESSOR}:")
+    if(NOT debian_architectures)
+      message(FATAL_ERROR "no Debian architecture is known for ${CMAKE_SYSTEM_PROCESSOR}")
+    endif()
+    string(REGEX REPLACE "^.*:" "" CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${debian_architectures}")
+  endif()
 endif()
 include(CPack)
 

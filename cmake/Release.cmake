@@ -1,6 +1,7 @@
-# The release: the .deb files, the Windows ZIPs where the MinGW toolchains are present, the
-# browser page where emscripten is, the source archive and SHA256SUMS, in one folder. Run by
-# the `release` target: cmake -P with SOURCE_DIR, BINARY_DIR, OUTPUT_DIR, VERSION and PYTHON set.
+# The release: the .deb files of this machine, and arm64 ones where the aarch64 cross g++ is; the
+# Windows ZIPs where the MinGW toolchains are present; the browser page where emscripten is; the
+# source archive and SHA256SUMS, in one folder. Run by the `release` target: cmake -P with
+# SOURCE_DIR, BINARY_DIR, OUTPUT_DIR, VERSION and PYTHON set.
 foreach(variable SOURCE_DIR BINARY_DIR OUTPUT_DIR VERSION PYTHON)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "Release.cmake needs -D${variable}=...")
@@ -47,6 +48,23 @@ run(tar --create --file=- --directory=${SOURCE_DIR} --no-recursion ${separator} 
 set(packages ${archive})
 file(GLOB debs ${staging}/deb/*.deb)
 list(APPEND packages ${debs})
+
+# The arm64 packages, cross-built from the same sources in a tree of their own; their programs
+# are static, as the amd64 ones are. GNUInstallDirs gives a cross build the plain lib/, so the
+# library and its CMake and pkg-config files are put in Debian's multiarch folder by name.
+find_program(cross_aarch64 aarch64-linux-gnu-g++)
+if(cross_aarch64)
+  set(arm64 ${BINARY_DIR}/release-aarch64)
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${arm64} -DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/linux-cross.cmake
+      -DSTRTBL_CROSS_TRIPLE=aarch64-linux-gnu -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+      -DCMAKE_INSTALL_LIBDIR=lib/aarch64-linux-gnu -DSTRTBL_PACKAGES_REQUIRED=ON -DSTRTBL_TESTS=OFF)
+  run(${CMAKE_COMMAND} --build ${arm64})
+  run(${CMAKE_CPACK_COMMAND} --config ${arm64}/CPackConfig.cmake -B ${staging}/deb-arm64)
+  file(GLOB debs ${staging}/deb-arm64/*.deb)
+  list(APPEND packages ${debs})
+else()
+  message(STATUS "no aarch64 cross g++ (Debian: g++-aarch64-linux-gnu): the release has no arm64 packages")
+endif()
 
 # The Windows programs of each size, cross-built from the same sources in trees of their own.
 foreach(processor i686 x86_64)

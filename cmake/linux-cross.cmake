@@ -1,6 +1,7 @@
 # Cross-building for another Linux machine with Debian's cross g++: STRTBL_CROSS_TRIPLE names it
-# (i686-linux-gnu, s390x-linux-gnu), and STRTBL_CROSS_EMULATOR, when set, is the program that
-# runs its programs here (qemu-s390x-static); without it they run directly.
+# (i686-linux-gnu, s390x-linux-gnu, aarch64-linux-gnu), and STRTBL_CROSS_EMULATOR, when set, is the
+# program that runs its programs here (qemu-s390x-static, qemu-aarch64-static); without it they
+# run directly.
 if(NOT STRTBL_CROSS_TRIPLE)
   message(FATAL_ERROR "linux-cross.cmake needs -DSTRTBL_CROSS_TRIPLE=<triple>, e.g. i686-linux-gnu")
 endif()

@@ -24,6 +24,10 @@
 #include "platform/platform.h"
 #include "platform/posix_testing.h"
 
+#if defined(__aarch64__) && defined(__ARM_NEON)
+#include <arm_neon.h>
+#endif
+
 namespace strtbl::platform {
 
 PathRules HostPathRules() { return PosixPathRules(); }
@@ -77,10 +81,43 @@ const InputFileSystem kHostInputFileSystem{nullptr, OpenInput, ReadInput, CloseI
 
 const InputFileSystem& HostInputFileSystem() { return kHostInputFileSystem; }
 
+#if defined(__aarch64__) && defined(__ARM_NEON) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Four NEON vectors a step, the step's verdict taken from two 64-bit moves
+// rather than a reduction across lanes: about as fast as glibc's memchr on
+// aarch64 cores, and four to five times faster under qemu, where reductions
+// and narrowing shifts are emulated one lane at a time and CI runs this build.
+const char* FindByte(const char* bytes, std::size_t count, char byte) {
+    const auto* const at0 = reinterpret_cast<const unsigned char*>(bytes);
+    const uint8x16_t wanted = vdupq_n_u8(static_cast<unsigned char>(byte));
+    const auto matches = [&](std::size_t at) { return vceqq_u8(vld1q_u8(at0 + at), wanted); };
+    const auto words = [](uint8x16_t v, std::uint64_t& low, std::uint64_t& high) {
+        low = vgetq_lane_u64(vreinterpretq_u64_u8(v), 0);
+        high = vgetq_lane_u64(vreinterpretq_u64_u8(v), 1);
+    };
+    std::size_t at = 0;
+    std::uint64_t low = 0, high = 0;
+    for (; at + 64 <= count; at += 64) {
+        words(vorrq_u8(vorrq_u8(matches(at), matches(at + 16)), vorrq_u8(matches(at + 32), matches(at + 48))), low,
+              high);
+        if ((low | high) != 0) break;
+    }
+    // Lane i is byte i of its word: the first match is the lowest set byte.
+    for (; at + 16 <= count; at += 16) {
+        words(matches(at), low, high);
+        if (low != 0) return bytes + at + __builtin_ctzll(low) / 8;
+        if (high != 0) return bytes + at + 8 + __builtin_ctzll(high) / 8;
+    }
+    for (; at < count; ++at) {
+        if (bytes[at] == byte) return bytes + at;
+    }
+    return nullptr;
+}
+#else
 // The C library's own: vectorised in glibc, word-wide in the others.
 const char* FindByte(const char* bytes, std::size_t count, char byte) {
     return static_cast<const char*>(std::memchr(bytes, static_cast<unsigned char>(byte), count));
 }
+#endif
 
 std::size_t PageBytes() {
     const long bytes = ::sysconf(_SC_PAGESIZE);

@@ -3,36 +3,14 @@
 // Its vectors are 16 bytes, which the stack of every x86 system, Windows included, keeps aligned.
 #include <immintrin.h>
 
-#include <array>
 #include <cstddef>
 
 #include "scan/line_ends.h"
+#include "scan/pack_table.h"
 
 namespace strtbl {
 
 namespace {
-
-// For each 8-bit mask of bytes to drop, the shuffle that packs the others to
-// the front (0x80 fills the rest with zeros) and how many there are.
-struct PackTable {
-    std::array<std::array<unsigned char, 8>, 256> shuffle{};
-    std::array<unsigned char, 256> kept{};
-};
-
-constexpr PackTable MakePackTable() {
-    PackTable table;
-    for (unsigned mask = 0; mask < 256; ++mask) {
-        unsigned char kept = 0;
-        for (unsigned char i = 0; i < 8; ++i) {
-            if ((mask >> i & 1u) == 0) table.shuffle[mask][kept++] = i;
-        }
-        for (unsigned char i = kept; i < 8; ++i) table.shuffle[mask][i] = 0x80;
-        table.kept[mask] = kept;
-    }
-    return table;
-}
-
-constexpr PackTable kPack = MakePackTable();
 
 // 16 bytes a step: a block without a CR LF pair is stored whole; one with
 // pairs is packed in two halves with SSSE3's byte shuffle.
