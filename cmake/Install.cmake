@@ -25,11 +25,12 @@ else()
       message(FATAL_ERROR "gzip -9nc ${file} failed")
     endif()
   endfunction()
-  foreach(page strtbl strtbl-dump)
+  foreach(page strtbl strtbl-dump strtbl-check)
     configure_file(${CMAKE_SOURCE_DIR}/man/${page}.1.in ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
     strtbl_gzip(${CMAKE_BINARY_DIR}/man/${page}.1)
   endforeach()
   install(FILES ${CMAKE_BINARY_DIR}/man/strtbl.1.gz ${CMAKE_BINARY_DIR}/man/strtbl-dump.1.gz
+                ${CMAKE_BINARY_DIR}/man/strtbl-check.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
   # A plain install's documents: a component that no package takes.
   install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md
@@ -68,7 +69,7 @@ else()
           DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME strtbl COMPONENT runtime
           EXCLUDE_FROM_ALL)
 endif()
-install(TARGETS strtbl strtbl-dump EXPORT strtblTargets RUNTIME DESTINATION ${STRTBL_BIN_DIR}
+install(TARGETS strtbl strtbl-dump strtbl-check EXPORT strtblTargets RUNTIME DESTINATION ${STRTBL_BIN_DIR}
         COMPONENT runtime)
 
 # The library and everything that finds it. Every path in the package is

@@ -1,4 +1,5 @@
-# strtbl_add_tables(<target> SOURCES <source>... [OUTPUTS <variable>] [INSTALL_DESTINATION <dir>]):
+# strtbl_add_tables(<target> SOURCES <source>... [OUTPUTS <variable>] [INSTALL_DESTINATION <dir>]
+#                   [CHECK [WERROR]]):
 # converts source texts into string tables at build time.
 #
 # Each source, a path relative to the calling directory, becomes a table at the
@@ -16,6 +17,11 @@
 # (STRTBL_MESSAGE_CHARSET=locale), so that a build log in a pipe can be read,
 # followed by "<source>: not converted", naming the source as the caller gave it
 # in absolute form.
+# CHECK runs strtbl-check on each source before it is converted: its findings
+# show in the build log as SOURCE:LINE:COLUMN: warning: ..., which editors and
+# IDEs link to the place; an error fails the build before the converter runs.
+# WERROR makes every warning fail the build too.
+#
 # <target> depends on the tables. OUTPUTS sets <variable> to the tables' paths,
 # in the order of SOURCES, for install() or for copying beside a program.
 # INSTALL_DESTINATION installs each table below <dir> at the place it has below
@@ -29,10 +35,16 @@
 set(_STRTBL_CONVERT_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/strtblConvert.cmake")
 
 function(strtbl_add_tables target)
-  cmake_parse_arguments(PARSE_ARGV 1 STRTBL "" "OUTPUTS;INSTALL_DESTINATION" "SOURCES")
-  if(STRTBL_UNPARSED_ARGUMENTS OR NOT STRTBL_SOURCES)
+  cmake_parse_arguments(PARSE_ARGV 1 STRTBL "CHECK;WERROR" "OUTPUTS;INSTALL_DESTINATION" "SOURCES")
+  if(STRTBL_UNPARSED_ARGUMENTS OR NOT STRTBL_SOURCES OR (STRTBL_WERROR AND NOT STRTBL_CHECK))
     message(FATAL_ERROR "usage: strtbl_add_tables(<target> SOURCES <source>... [OUTPUTS <variable>] "
-                        "[INSTALL_DESTINATION <dir>])")
+                        "[INSTALL_DESTINATION <dir>] [CHECK [WERROR]])")
+  endif()
+  set(check_arguments "")
+  set(check_depends "")
+  if(STRTBL_CHECK)
+    set(check_arguments "-DSTRTBL_CHECK=$<TARGET_FILE:strtbl::strtbl-check>" "-DWERROR=${STRTBL_WERROR}")
+    set(check_depends "$<TARGET_FILE:strtbl::strtbl-check>")
   endif()
   if(NOT TARGET ${target})
     message(FATAL_ERROR "strtbl_add_tables: no target named ${target}")
@@ -80,8 +92,8 @@ function(strtbl_add_tables target)
       add_custom_command(
         OUTPUT "${table}"
         COMMAND "${CMAKE_COMMAND}" "-DSTRTBL=$<TARGET_FILE:strtbl::strtbl>" "-DSOURCE=${original}"
-                "-DCOPY=${copy}" -P "${_STRTBL_CONVERT_SCRIPT}"
-        DEPENDS "${original}" "$<TARGET_FILE:strtbl::strtbl>" "${_STRTBL_CONVERT_SCRIPT}"
+                "-DCOPY=${copy}" ${check_arguments} -P "${_STRTBL_CONVERT_SCRIPT}"
+        DEPENDS "${original}" "$<TARGET_FILE:strtbl::strtbl>" ${check_depends} "${_STRTBL_CONVERT_SCRIPT}"
         COMMENT "Converting ${source} into its string table"
         VERBATIM)
       add_custom_target(${converter} DEPENDS "${table}")

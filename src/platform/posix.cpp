@@ -362,79 +362,56 @@ bool testing::SameFileIdentity(dev_t readDevice, ino_t readInode, dev_t replaced
     return readDevice == replacedDevice && readInode == replacedInode;
 }
 
-// How a terminal shows the program's texts, decided once from the locale.
-// Pipes and files get the exact Shift_JIS bytes, unless the caller set
-// STRTBL_MESSAGE_CHARSET=locale: then they are converted as for a terminal.
-class TerminalText {
-public:
-    // A terminal always gets the texts in its character set; a pipe or a
-    // file only when the caller opted in.
-    explicit TerminalText(int descriptor) {
-        if (!::isatty(descriptor) && !OptedIn()) return;
-        std::string codeset;
-        // The environment's locale, looked at and put back: the program's own
-        // stays "C". (newlocale would leave it alone, but a static program's
-        // newlocale does not read the locale's character set.)
-        const std::string programs = std::setlocale(LC_CTYPE, nullptr);
-        if (std::setlocale(LC_CTYPE, "") != nullptr) {
-            const char* name = ::nl_langinfo(CODESET);
-            if (name != nullptr) codeset = name;
-            std::setlocale(LC_CTYPE, programs.c_str());
-        } else {
-            // The locale's files are missing or unreadable to this program (a
-            // static program on another glibc, another byte order): the
-            // character set the variables name is still the terminal's.
-            codeset = CodesetNamedByEnvironment();
-        }
-        form_ = testing::FormForCodeset(codeset);
-        if (form_ == Form::Converted) {
-            // "CP932" is the code page the texts are written in; plain
-            // Shift_JIS differs only in characters the texts do not use.
-            converter_ = ::iconv_open(codeset.c_str(), "CP932");
-            if (converter_ == kNoConverter) form_ = Form::ShiftJis;
-        }
+namespace {
+
+// The codeset of the first of LC_ALL, LC_CTYPE and LANG that is set, as
+// setlocale would choose: "ja_JP.UTF-8@x" names "UTF-8". Empty for none.
+std::string CodesetNamedByEnvironment() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0') continue;
+        const std::string_view locale = value;
+        const std::size_t dot = locale.find('.');
+        if (dot == std::string_view::npos) return {};
+        return std::string(locale.substr(dot + 1, locale.find('@', dot) - dot - 1));
     }
-    ~TerminalText() {
+    return {};
+}
+
+// The character set of the environment's locale. The locale is looked at and
+// put back: the program's own stays "C". (newlocale would leave it alone,
+// but a static program's newlocale does not read the locale's character set.)
+std::string LocaleCodeset() {
+    const std::string programs = std::setlocale(LC_CTYPE, nullptr);
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        const char* name = ::nl_langinfo(CODESET);
+        std::string codeset = name != nullptr ? name : "";
+        std::setlocale(LC_CTYPE, programs.c_str());
+        return codeset;
+    }
+    // The locale's files are missing or unreadable to this program (a static
+    // program on another glibc, another byte order): the character set the
+    // variables name is still the terminal's.
+    return CodesetNamedByEnvironment();
+}
+
+// One iconv conversion, opened once for the run.
+class Converter {
+public:
+    Converter() = default;
+    ~Converter() {
         if (converter_ != kNoConverter) ::iconv_close(converter_);
     }
-    TerminalText(const TerminalText&) = delete;
-    TerminalText& operator=(const TerminalText&) = delete;
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
 
-    void Write(Stream stream, std::string_view shiftJisText, std::string_view utf8Text) const {
-        std::string converted;
-        if (form_ == Form::Utf8 && (!utf8Text.empty() || shiftJisText.empty())) {
-            WriteRawBytes(stream, utf8Text);
-        } else if (form_ == Form::Converted && Convert(shiftJisText, converted)) {
-            WriteRawBytes(stream, converted);
-        } else {
-            WriteRawBytes(stream, shiftJisText);  // as they are, never a failed run
-        }
+    bool Open(const std::string& to, const char* from) {
+        converter_ = ::iconv_open(to.c_str(), from);
+        return IsOpen();
     }
+    bool IsOpen() const { return converter_ != kNoConverter; }
 
-private:
-    using Form = testing::TerminalForm;
-    // iconv_open's own failure value, which only a cast can spell.
-    static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
-
-    static bool OptedIn() {
-        const char* value = std::getenv(kMessageCharsetVariable);
-        return value != nullptr && value == kMessageCharsetLocale;
-    }
-
-    // The codeset of the first of LC_ALL, LC_CTYPE and LANG that is set, as
-    // setlocale would choose: "ja_JP.UTF-8@x" names "UTF-8". Empty for none.
-    static std::string CodesetNamedByEnvironment() {
-        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-            const char* value = std::getenv(variable);
-            if (value == nullptr || *value == '\0') continue;
-            const std::string_view locale = value;
-            const std::size_t dot = locale.find('.');
-            if (dot == std::string_view::npos) return {};
-            return std::string(locale.substr(dot + 1, locale.find('@', dot) - dot - 1));
-        }
-        return {};
-    }
-
+    // False when any character cannot be converted: the caller writes the text as it is.
     bool Convert(std::string_view text, std::string& converted) const {
         ::iconv(converter_, nullptr, nullptr, nullptr, nullptr);
         converted.assign(text.size() * 4 + 16, '\0');
@@ -450,11 +427,11 @@ private:
         return true;
     }
 
-    Form form_ = Form::ShiftJis;
+private:
+    // iconv_open's own failure value, which only a cast can spell.
+    static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
     iconv_t converter_ = kNoConverter;
 };
-
-namespace {
 
 std::FILE* StreamFile(Stream stream) { return stream == Stream::Error ? stderr : stdout; }
 
@@ -464,9 +441,69 @@ void WriteRawBytes(Stream stream, std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), StreamFile(stream));
 }
 
+// How a terminal shows the program's texts, decided once from the locale.
+// Pipes and files get the exact Shift_JIS bytes, unless the caller set
+// STRTBL_MESSAGE_CHARSET=locale: then they are converted as for a terminal.
+class TerminalText {
+public:
+    // A terminal always gets the texts in its character set; a pipe or a
+    // file only when the caller opted in.
+    explicit TerminalText(int descriptor) {
+        if (!::isatty(descriptor) && !OptedIn()) return;
+        const std::string codeset = LocaleCodeset();
+        form_ = testing::FormForCodeset(codeset);
+        // "CP932" is the code page the texts are written in; plain Shift_JIS
+        // differs only in characters the texts do not use.
+        if (form_ == Form::Converted && !converter_.Open(codeset, "CP932")) form_ = Form::ShiftJis;
+    }
+
+    void Write(Stream stream, std::string_view shiftJisText, std::string_view utf8Text) const {
+        std::string converted;
+        if (form_ == Form::Utf8 && (!utf8Text.empty() || shiftJisText.empty())) {
+            WriteRawBytes(stream, utf8Text);
+        } else if (form_ == Form::Converted && converter_.Convert(shiftJisText, converted)) {
+            WriteRawBytes(stream, converted);
+        } else {
+            WriteRawBytes(stream, shiftJisText);  // as they are, never a failed run
+        }
+    }
+
+private:
+    using Form = testing::TerminalForm;
+
+    static bool OptedIn() {
+        const char* value = std::getenv(kMessageCharsetVariable);
+        return value != nullptr && value == kMessageCharsetLocale;
+    }
+
+    Form form_ = Form::ShiftJis;
+    Converter converter_;
+};
+
+// The program's other texts, written in UTF-8: shown in the locale's
+// character set wherever they go, a terminal, a pipe or a file.
+class LocaleText {
+public:
+    LocaleText() {
+        const std::string codeset = LocaleCodeset();
+        // No character set named: UTF-8, what every current system uses.
+        if (!codeset.empty() && Normalised(codeset) != "UTF8") converter_.Open(codeset, "UTF-8");
+    }
+
+    void Write(Stream stream, std::string_view utf8Text) const {
+        std::string converted;
+        // A text the character set cannot hold goes out as UTF-8: never a failed run.
+        WriteRawBytes(stream, converter_.IsOpen() && converter_.Convert(utf8Text, converted) ? converted : utf8Text);
+    }
+
+private:
+    Converter converter_;
+};
+
 struct Console::State {
     TerminalText output{STDOUT_FILENO};
     TerminalText errors{STDERR_FILENO};
+    LocaleText locale;
 };
 
 Console::Console() : state_(std::make_unique<State>()) {}
@@ -479,6 +516,22 @@ void WriteNativeText(const Console&, Stream stream, std::string_view text) {
 void WriteFixedText(const Console& console, Stream stream, std::string_view shiftJisText, std::string_view utf8Text) {
     const Console::State& state = console.HeldState();
     (stream == Stream::Error ? state.errors : state.output).Write(stream, shiftJisText, utf8Text);
+}
+
+void WriteLocaleText(const Console& console, Stream stream, std::string_view utf8Text) {
+    console.HeldState().locale.Write(stream, utf8Text);
+}
+
+// The language of LC_ALL, LC_MESSAGES or LANG, the first that is set, as
+// gettext takes it: "ja_JP.UTF-8" and "ja" are Japanese, "C" is not.
+bool LocaleIsJapanese() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0') continue;
+        const std::string_view locale = value;
+        return locale.substr(0, locale.find_first_of("_.@")) == "ja";
+    }
+    return false;
 }
 
 bool FinishStandardOutput(const Console&) { return std::fflush(stdout) == 0 && !std::ferror(stdout); }

@@ -743,6 +743,13 @@ void WriteNativeText(const Console& console, Stream stream, std::string_view tex
     }
 }
 
+// Arguments and paths are held in UTF-8 here: both are shown alike.
+void WriteLocaleText(const Console& console, Stream stream, std::string_view utf8Text) {
+    WriteNativeText(console, stream, utf8Text);
+}
+
+bool LocaleIsJapanese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+
 bool FinishStandardOutput(const Console& console) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) && !console.HeldState().outputLost;
 }

@@ -9,7 +9,8 @@ Checks, in order: find_package and strtbl_add_tables in another CMake project
 source tree left unwritten, OUTPUTS installing it beside them), a rebuild
 after the source changes, a source that lacks a key failing the build with
 the converter's message in the build log's UTF-8, a malformed table refused by
-strtbl_parse, a source outside the project built in a folder inside it (nothing
+strtbl_parse, CHECK showing strtbl-check's warning in the build log and
+CHECK WERROR failing on it, a source outside the project built in a folder inside it (nothing
 outside the binary tree written, an unrelated file of the copy's old name kept,
 INSTALL_DESTINATION), two sources of one table refused at configure, a C reader
 built with pkg-config alone, and the README's C and
@@ -149,6 +150,26 @@ def main():
             "the failure names the user's source", done.stdout)
     require(not os.path.exists(os.path.join(build, "text", "lacks_copyright4.DAT")),
             "no table is left for the refused source")
+
+    # CHECK: strtbl-check's warning in the Ninja log, at the user's source, line and column; the
+    # table is still made. CHECK WERROR fails the build on it and makes no table.
+    forgotten = os.path.join(project, "text", "forgotten_quotes.txt").encode()
+    warning = forgotten + b":6:1: warning: Copyright4 has no quotes of its own"
+    checked_table = os.path.join(build, "text", "forgotten_quotes.DAT")
+    done = run([cmake, "-S", project, "-B", build, "-DCONSUMER_WITH_BAD_SOURCE=OFF", "-DCONSUMER_WITH_CHECK=ON"])
+    require(done.returncode == 0, "configured with CHECK", done.stdout)
+    done = run([cmake, "--build", build], env=dict(BUILD_ENVIRONMENT, LC_ALL="C"))
+    require(done.returncode == 0 and warning in done.stdout and os.path.isfile(checked_table),
+            "CHECK shows the forgotten quotes' warning in the build log and converts", done.stdout)
+    os.unlink(checked_table)
+    done = run([cmake, "-S", project, "-B", build, "-DCONSUMER_CHECK_WERROR=ON"])
+    require(done.returncode == 0, "configured with CHECK WERROR", done.stdout)
+    done = run([cmake, "--build", build], env=dict(BUILD_ENVIRONMENT, LC_ALL="C"))
+    require(done.returncode != 0 and warning in done.stdout and forgotten + b": not converted" in done.stdout
+            and not os.path.exists(checked_table),
+            "CHECK WERROR fails the build on the warning and makes no table", done.stdout)
+    done = run([cmake, "-S", project, "-B", build, "-DCONSUMER_WITH_CHECK=OFF", "-DCONSUMER_CHECK_WERROR=OFF"])
+    require(done.returncode == 0, "configured without CHECK again", done.stdout)
 
     malformed = os.path.join(work, "malformed.DAT")
     with open(table, "rb") as file, open(malformed, "wb") as out:

@@ -462,3 +462,50 @@ def dump_cases(platform):
              files={b"t.DAT": over_2gib}, stderr=with_path(NOT_READ, b"t.DAT"), status=1,
              address_bits=32),
     ]
+
+
+def end_place(data):
+    """LINE:COLUMN just past the last byte of `data`, where a missing key is placed."""
+    return b"%d:%d" % (data.count(b"\n") + 1, len(data) - (data.rfind(b"\n") + 1) + 1)
+
+
+def check_cases(platform):
+    pitfall = eight(b"m1", b"m2", b"c1", b"c2", b"c3", b"c4", b"Licensed for Japan", b"c6").replace(
+        b'Copyright4 = "c4"', b"Copyright4 = font")
+    pitfall_english = (b"s.txt:6:1: warning: Copyright4 has no quotes of its own: the next \" comes after "
+                       b"Copyright5 (line 7, column 1), so Copyright4 takes Copyright5's value\n")
+    pitfall_japanese = ('s.txt:6:1: warning: Copyright4 に自分の " がありません。次の " は Copyright5 '
+                        "(7 行 1 列) の後にあるため、Copyright4 の値は Copyright5 の値になります\n")
+    # The locale's character set: UTF-8 here, code page 932 for wine's programs under ja_JP.UTF-8.
+    japanese = pitfall_japanese.encode("cp932" if platform.name == "windows" else "utf-8")
+    lacks = eight(*[b"v"] * 8).replace(b'Copyright4 = "v"\n', b"")
+    good_table = Fixture("good.DAT")
+    table_bytes = contents_of("good.DAT")
+    return [
+        Case("a source that reads as it converts", [b"s.txt"], files={b"s.txt": eight(*[b"v"] * 8)},
+             locale="C"),
+        Case("pitfall 1 in English: a warning, and the run passes", [b"s.txt"], files={b"s.txt": pitfall},
+             locale="C", stdout=pitfall_english),
+        Case("pitfall 1 under a Japanese locale, in its character set", [b"s.txt"],
+             files={b"s.txt": pitfall}, locale="ja_JP.UTF-8", stdout=japanese),
+        Case("--werror fails on the warning", [b"--werror", b"s.txt"], files={b"s.txt": pitfall},
+             locale="C", stdout=pitfall_english, status=1),
+        Case("strtbl's failure as an error at its place", [b"s.txt"], files={b"s.txt": lacks}, locale="C",
+             stdout=b"s.txt:" + end_place(lacks) + b": error: Copyright4 was not found\n", status=1),
+        Case("every source, the good ones too", [b"good.txt", b"s.txt", b"nope.txt"],
+             files={b"good.txt": eight(*[b"v"] * 8), b"s.txt": lacks}, locale="C",
+             stdout=b"s.txt:" + end_place(lacks) + b": error: Copyright4 was not found\n"
+                    b"nope.txt: error: the file could not be opened\n", status=1),
+        Case("a string table given as a source", [b"t.DAT"], files={b"t.DAT": good_table}, locale="C",
+             stdout=b"t.DAT:1:1: note: the file is a string table, not a source: strtbl-dump shows it\n"
+                    b"t.DAT:" + end_place(table_bytes) + b": error: Message1 was not found\n", status=1),
+        Case("--encoding names the first byte that is not valid text",
+             [b"--encoding", b"utf-8", b"s.txt"], files={b"s.txt": eight(b"\x82\xa0", *[b"v"] * 7)},
+             locale="C", stdout=b"s.txt:1:13: note: the value of Message1 is not valid UTF-8 from here\n"),
+        Case("no source is a wrong argument count", [b"--werror"], stderr=bad_arguments([platform.argv0, b"--werror"]),
+             status=1),
+        Case("an encoding it does not know", [b"--encoding=latin1", b"s.txt"],
+             files={b"s.txt": eight(*[b"v"] * 8)},
+             stderr=bad_arguments([platform.argv0, b"--encoding=latin1", b"s.txt"]), status=1),
+        Case("--version", [b"--version"], stdout=b"strtbl-check 1.3.0\n"),
+    ]

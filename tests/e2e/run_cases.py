@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the end-to-end case table against the program that the given command starts.
 
-usage: run_cases.py --work-dir DIR [--tool convert|dump] [--platform posix|windows]
+usage: run_cases.py --work-dir DIR [--tool convert|dump|check] [--platform posix|windows]
                     [--case NAME] -- COMMAND...
 
 Each case gets a fresh directory; the program runs there, and the runner checks
@@ -562,8 +562,8 @@ def main():
     parser.add_argument("--work-dir", required=True)
     parser.add_argument("--platform", choices=["posix", "windows"], default="posix")
     parser.add_argument("--argv0", help="argv[0] as the program sees it (default: COMMAND's last word)")
-    parser.add_argument("--tool", choices=["convert", "dump"], default="convert",
-                        help="which table of cases: strtbl's (convert) or strtbl-dump's")
+    parser.add_argument("--tool", choices=["convert", "dump", "check"], default="convert",
+                        help="which table of cases: strtbl's (convert), strtbl-dump's or strtbl-check's")
     parser.add_argument("--case", action="append", help="run only the cases with this name")
     parser.add_argument("--locale-dir", help="LOCPATH for the runs: where extra locales were compiled")
     parser.add_argument("--emulated", action="store_true",
@@ -600,7 +600,8 @@ def main():
         platform = Platform("posix", b"/", argv0, b"\n", own_memory=not options.emulated,
                             address_bits=options.address_bits)
 
-    table = case_table.convert_cases if options.tool == "convert" else case_table.dump_cases
+    table = {"convert": case_table.convert_cases, "dump": case_table.dump_cases,
+             "check": case_table.check_cases}[options.tool]
     selected = [case for case in table(platform)
                 if platform.name in case.platforms
                 and case.address_bits in (None, platform.address_bits)

@@ -188,6 +188,17 @@ void WriteRawBytes(Stream stream, std::string_view bytes);
 // POSIX; on Windows UTF-16 on a console, the ANSI code page elsewhere.
 void WriteNativeText(const Console& console, Stream stream, std::string_view text);
 
+// The program's texts that are not the fixed messages (strtbl-check's
+// findings, --help and --version), written in UTF-8: shown in the locale's
+// character set wherever the stream goes, a terminal, a pipe or a file. On
+// Windows: UTF-16 on a console, the ANSI code page elsewhere (a character it
+// lacks becomes '?').
+void WriteLocaleText(const Console& console, Stream stream, std::string_view utf8Text);
+
+// True when the user's locale is Japanese: on POSIX the first of LC_ALL,
+// LC_MESSAGES and LANG that is set; on Windows the user's display language.
+bool LocaleIsJapanese();
+
 // The opt-in that converts the fixed texts for pipes and files as well as
 // for terminals: this variable set to this value. Build tools capture a
 // converter's output through a pipe and show it on a terminal of their own.

@@ -1,0 +1,415 @@
+// The checks of strtbl-check: the conversion's own outcome, then what the text says beside it.
+#include "check/findings.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <string>
+
+#include "dump/source_layout.h"
+#include "input/read_in_chunks.h"
+#include "outcome/conversion.h"
+#include "scan/entry_keys.h"
+
+namespace strtbl {
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+bool IsWordByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The next occurrence of `key` at or after `from`, as strtbl counts them
+// (one that ends on the text's last byte too); kNone where there is none.
+std::size_t FindKey(std::string_view text, std::string_view key, std::size_t from) {
+    const std::size_t at = text.find(key, from);
+    return at == std::string_view::npos ? kNone : at;
+}
+
+// One key's entry as the text reads without any rule of strtbl's beyond the
+// first occurrence and the first two quotes after it.
+struct Entry {
+    std::size_t start = kNone;  // the key's first occurrence
+    std::size_t open = kNone;  // its opening quote
+    std::size_t close = kNone;  // the closing quote
+    bool HasValue() const { return close != kNone; }
+};
+
+class SourceView {
+public:
+    explicit SourceView(std::string_view text) : text_(text) {
+        for (std::size_t key = 0; key < kEntryCount; ++key) {
+            Entry& entry = entries_[key];
+            entry.start = FindKey(text, EntryKeys[key], 0);
+            if (entry.start == kNone) continue;
+            const std::size_t open = text.find('"', entry.start + EntryKeys[key].size());
+            if (open == std::string_view::npos) continue;
+            entry.open = open;
+            const std::size_t close = text.find('"', open + 1);
+            if (close != std::string_view::npos) entry.close = close;
+        }
+    }
+
+    std::string_view Text() const { return text_; }
+    const Entry& EntryOf(std::size_t key) const { return entries_[key]; }
+
+    // The first key, in key order, whose value is the one opened at `open`:
+    // keys that share a value name it by its first owner.
+    std::size_t OwnerOf(std::size_t open) const {
+        for (std::size_t key = 0; key < kEntryCount; ++key) {
+            if (entries_[key].HasValue() && entries_[key].open == open) return key;
+        }
+        return kEntryCount;
+    }
+
+    // True when `at` lies strictly between the quotes of some key's value.
+    bool InsideValue(std::size_t at) const {
+        return std::any_of(entries_.begin(), entries_.end(),
+                           [&](const Entry& entry) { return entry.HasValue() && entry.open < at && at < entry.close; });
+    }
+
+    // The key at `at`, `size` bytes long, stands alone on its line (blanks
+    // aside), as strtbl-dump writes a key that shares the next value. Only
+    // the blanks around it are looked at: a long line costs nothing more.
+    bool AloneOnLine(std::size_t at, std::size_t size) const {
+        std::size_t before = at;
+        while (before > 0 && (text_[before - 1] == ' ' || text_[before - 1] == '\t')) --before;
+        std::size_t after = at + size;
+        while (after < text_.size() && (text_[after] == ' ' || text_[after] == '\t' || text_[after] == '\r')) ++after;
+        return (before == 0 || text_[before - 1] == '\n') && (after == text_.size() || text_[after] == '\n');
+    }
+
+    // The key at `at` comes after //, # or ; on its line, outside quotes
+    // opened on that line: a comment, in most formats people write. Asked
+    // at rising offsets, the line is read once: what was read is kept.
+    bool InComment(std::size_t at) const {
+        if (at < comment_.scannedTo) {
+            comment_ = {};
+            const std::size_t newline = at == 0 ? std::string_view::npos : text_.rfind('\n', at - 1);
+            comment_.scannedTo = newline == std::string_view::npos ? 0 : newline + 1;
+        }
+        for (std::size_t& i = comment_.scannedTo; i < at; ++i) {
+            const char c = text_[i];
+            if (c == '\n') {
+                comment_.quoted = comment_.comment = false;
+            } else if (c == '"') {
+                comment_.quoted = !comment_.quoted;
+            } else if (!comment_.quoted &&
+                       (c == '#' || c == ';' || (c == '/' && i + 1 < text_.size() && text_[i + 1] == '/'))) {
+                comment_.comment = true;
+            }
+        }
+        return comment_.comment;
+    }
+
+    bool InsideWord(std::size_t at, std::size_t size) const {
+        return (at > 0 && IsWordByte(text_[at - 1])) || (at + size < text_.size() && IsWordByte(text_[at + size]));
+    }
+
+private:
+    // How far InComment has read, and what it found on that line so far.
+    struct CommentScan {
+        std::size_t scannedTo = kNone;
+        bool quoted = false;
+        bool comment = false;
+    };
+
+    std::string_view text_;
+    std::array<Entry, kEntryCount> entries_;
+    mutable CommentScan comment_;
+};
+
+Finding Make(Severity severity, FindingKind kind, std::uint64_t offset, std::size_t key = 0) {
+    Finding finding;
+    finding.severity = severity;
+    finding.kind = kind;
+    finding.offset = offset;
+    finding.key = key;
+    return finding;
+}
+
+// strtbl's own outcome on the same bytes, fed as strtbl feeds them.
+void AddFailure(std::string_view text, std::vector<Finding>& findings) {
+    Conversion conversion(text.size());
+    for (std::size_t at = 0; at < text.size(); at += kSourceChunkBytes) {
+        if (conversion.Feed(text.substr(at, kSourceChunkBytes))) break;
+    }
+    Outcome outcome = conversion.Finish();
+    if (outcome.Succeeded()) return;
+    // A missing key would be added at the end.
+    Finding finding = Make(Severity::Error, FindingKind::Failure,
+                           outcome.offset == Outcome::kNoOffset ? text.size() : outcome.offset, outcome.keyIndex);
+    finding.failure = std::move(outcome);
+    findings.push_back(std::move(finding));
+}
+
+void AddKeyWarnings(const SourceView& source, std::vector<Finding>& findings) {
+    const std::string_view text = source.Text();
+    for (std::size_t key = 0; key < kEntryCount; ++key) {
+        const Entry& entry = source.EntryOf(key);
+        if (entry.start == kNone) continue;
+        const std::size_t size = EntryKeys[key].size();
+
+        // Another key's name between this key and its opening quote: that
+        // quote is the other key's, and so is the value.
+        if (entry.open != kNone && !source.AloneOnLine(entry.start, size)) {
+            std::size_t last = kNone;
+            std::size_t lastKey = 0;
+            for (std::size_t other = 0; other < kEntryCount; ++other) {
+                if (other == key) continue;
+                const std::string_view name = EntryKeys[other];
+                const std::size_t found = text.substr(0, entry.open).rfind(name);
+                if (found == std::string_view::npos || found < entry.start + size) continue;
+                if (last == kNone || found > last) {
+                    last = found;
+                    lastKey = other;
+                }
+            }
+            // Message1 before Message2 without quotes of its own is strtbl's error already.
+            if (last != kNone && !(key == kMessage1Key && lastKey == kMessage2Key)) {
+                Finding finding = Make(Severity::Warning, FindingKind::TakesAnotherKeysValue, entry.start, key);
+                finding.otherKey = lastKey;
+                finding.other = last;
+                findings.push_back(finding);
+            }
+        }
+
+        // An entry inside a word or a comment is rarely the one meant: the
+        // next occurrence that is neither, outside values, probably is.
+        std::size_t meant = kNone;
+        const bool inComment = source.InComment(entry.start);
+        if ((inComment || source.InsideWord(entry.start, size)) && !source.InsideValue(entry.start)) {
+            for (std::size_t at = FindKey(text, EntryKeys[key], entry.start + 1); at != kNone;
+                 at = FindKey(text, EntryKeys[key], at + 1)) {
+                if (!source.InComment(at) && !source.InsideWord(at, size) && !source.InsideValue(at)) {
+                    meant = at;
+                    break;
+                }
+            }
+            Finding finding =
+                Make(Severity::Warning, inComment ? FindingKind::KeyInComment : FindingKind::KeyInsideWord, entry.start,
+                     key);
+            if (meant != kNone) finding.other = meant;
+            findings.push_back(finding);
+        }
+
+        // The key again, outside values: only its first occurrence counts.
+        // A bare Message2 after the entries is strtbl-dump's, there to bound
+        // Message1; the occurrence named as meant above is told there.
+        Finding again = Make(Severity::Warning, FindingKind::KeyAgain, kNone, key);
+        again.count = 0;
+        again.other = entry.start;
+        for (std::size_t at = FindKey(text, EntryKeys[key], entry.start + 1); at != kNone;
+             at = FindKey(text, EntryKeys[key], at + 1)) {
+            if (at == meant || source.InsideValue(at)) continue;
+            if (key == kMessage2Key && source.AloneOnLine(at, size)) continue;
+            if (again.count++ == 0) again.offset = at;
+        }
+        if (again.count > 0) findings.push_back(again);
+    }
+}
+
+void AddValueWarnings(const SourceView& source, std::vector<Finding>& findings) {
+    const std::string_view text = source.Text();
+    for (std::size_t key = 0; key < kEntryCount; ++key) {
+        const Entry& entry = source.EntryOf(key);
+        // Each value once, under its first key.
+        if (!entry.HasValue() || source.OwnerOf(entry.open) != key) continue;
+        const std::string_view value = text.substr(entry.open + 1, entry.close - entry.open - 1);
+        for (std::size_t named = 0; named < kEntryCount; ++named) {
+            if (key == kMessage1Key && named == kMessage2Key) continue;  // strtbl's error already
+            const std::size_t at = value.find(EntryKeys[named]);
+            if (at == std::string_view::npos) continue;
+            Finding finding = Make(Severity::Warning, FindingKind::KeyInValue, entry.open + 1 + at, key);
+            finding.otherKey = named;
+            findings.push_back(finding);
+        }
+        Finding loneCr = Make(Severity::Warning, FindingKind::LoneCrInValue, kNone, key);
+        loneCr.count = 0;
+        for (std::size_t at = value.find('\r'); at != std::string_view::npos; at = value.find('\r', at + 1)) {
+            if (at + 1 < value.size() && value[at + 1] == '\n') continue;
+            if (loneCr.count++ == 0) loneCr.offset = entry.open + 1 + at;
+        }
+        if (loneCr.count > 0) findings.push_back(loneCr);
+    }
+}
+
+// The offset of the first byte of `value` that starts no valid character in
+// `encoding`, or kNone.
+std::size_t FirstInvalid(std::string_view value, TextEncoding encoding) {
+    for (std::size_t at = 0; at < value.size();) {
+        const std::size_t length = CharacterLength(value, at, encoding);
+        if (length == 0) return at;
+        at += length;
+    }
+    return kNone;
+}
+
+bool IsAscii(std::string_view value) {
+    return std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void AddEncodingNotes(const SourceView& source, const CheckOptions& options, std::vector<Finding>& findings) {
+    const std::string_view text = source.Text();
+    std::size_t utf8Key = kEntryCount;  // the first value of characters beyond ASCII that is UTF-8
+    std::size_t otherKey = kEntryCount;  // the first that is not UTF-8
+    std::size_t otherAt = kNone;
+    for (std::size_t key = 0; key < kEntryCount; ++key) {
+        const Entry& entry = source.EntryOf(key);
+        if (!entry.HasValue() || source.OwnerOf(entry.open) != key) continue;
+        const std::string_view value = text.substr(entry.open + 1, entry.close - entry.open - 1);
+        if (options.encoding) {
+            const std::size_t invalid = FirstInvalid(value, *options.encoding);
+            if (invalid == kNone) continue;
+            Finding finding = Make(Severity::Note, FindingKind::NotValidText, entry.open + 1 + invalid, key);
+            finding.encoding = *options.encoding;
+            findings.push_back(finding);
+            continue;
+        }
+        const std::size_t invalid = FirstInvalid(value, TextEncoding::Utf8);
+        if (invalid == kNone && !IsAscii(value) && utf8Key == kEntryCount) utf8Key = key;
+        if (invalid != kNone && otherKey == kEntryCount) {
+            otherKey = key;
+            otherAt = entry.open + 1 + invalid;
+        }
+    }
+    if (utf8Key != kEntryCount && otherKey != kEntryCount) {
+        Finding finding = Make(Severity::Note, FindingKind::MixedEncodings, otherAt, otherKey);
+        finding.otherKey = utf8Key;
+        findings.push_back(finding);
+    }
+}
+
+// UTF-16 as Notepad and others save it: a byte-order mark of either order,
+// or text whose every other byte is mostly zero.
+bool LooksLikeUtf16(std::string_view text) {
+    if (text.size() >= 2 && ((text[0] == '\xff' && text[1] == '\xfe') || (text[0] == '\xfe' && text[1] == '\xff'))) {
+        return true;
+    }
+    const std::size_t sample = std::min<std::size_t>(text.size(), 4096) & ~std::size_t{1};
+    if (sample < 4) return false;
+    std::size_t zeros[2] = {0, 0};
+    for (std::size_t at = 0; at < sample; ++at) zeros[at & 1] += text[at] == '\0';
+    const std::size_t units = sample / 2;
+    return (zeros[1] * 4 >= units * 3 && zeros[0] == 0) || (zeros[0] * 4 >= units * 3 && zeros[1] == 0);
+}
+
+void AddFileNotes(std::string_view text, std::vector<Finding>& findings) {
+    if (text.empty()) {
+        findings.push_back(Make(Severity::Note, FindingKind::EmptyFile, 0));
+        return;
+    }
+    if (text.substr(0, 3) == "\xef\xbb\xbf") findings.push_back(Make(Severity::Note, FindingKind::ByteOrderMark, 0));
+    if (LooksLikeUtf16(text)) findings.push_back(Make(Severity::Note, FindingKind::Utf16File, 0));
+    EntryValues values;
+    if (ParseStringTable(text, values)) findings.push_back(Make(Severity::Note, FindingKind::StringTableFile, 0));
+}
+
+// Line and column of every offset the findings name, in one pass over the text.
+void Place(std::string_view text, std::vector<Finding>& findings) {
+    std::vector<std::uint64_t> offsets;
+    for (const Finding& finding : findings) {
+        offsets.push_back(finding.offset);
+        if (finding.other) offsets.push_back(*finding.other);
+    }
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    std::vector<TextPlace> places(offsets.size());
+    std::uint64_t line = 1;
+    std::size_t lineStart = 0;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        for (std::size_t newline = text.find('\n', next); newline != std::string_view::npos && newline < offsets[i];
+             newline = text.find('\n', newline + 1)) {
+            ++line;
+            lineStart = newline + 1;
+        }
+        next = std::max(lineStart, next);
+        places[i] = {line, offsets[i] - lineStart + 1};
+    }
+    const auto placeOf = [&](std::uint64_t offset) {
+        return places[static_cast<std::size_t>(std::lower_bound(offsets.begin(), offsets.end(), offset) -
+                                               offsets.begin())];
+    };
+    for (Finding& finding : findings) {
+        finding.place = placeOf(finding.offset);
+        if (finding.other) finding.otherPlace = placeOf(*finding.other);
+    }
+}
+
+}  // namespace
+
+std::size_t CharacterLength(std::string_view bytes, std::size_t at, TextEncoding encoding) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char first = byte(at);
+    if (first < 0x80) return 1;
+    if (encoding == TextEncoding::ShiftJis) {
+        if (first >= 0xa1 && first <= 0xdf) return 1;
+        if (!((first >= 0x81 && first <= 0x9f) || (first >= 0xe0 && first <= 0xfc)) || at + 1 >= bytes.size()) {
+            return 0;
+        }
+        const unsigned char trail = byte(at + 1);
+        return (trail >= 0x40 && trail <= 0x7e) || (trail >= 0x80 && trail <= 0xfc) ? 2 : 0;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf;
+    if (first >= 0xc2 && first <= 0xdf) {
+        length = 2;
+    } else if (first >= 0xe0 && first <= 0xef) {
+        length = 3;
+        if (first == 0xe0) low = 0xa0;
+        if (first == 0xed) high = 0x9f;
+    } else if (first >= 0xf0 && first <= 0xf4) {
+        length = 4;
+        if (first == 0xf0) low = 0x90;
+        if (first == 0xf4) high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size() || byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(at + k) < 0x80 || byte(at + k) > 0xbf) return 0;
+    }
+    return length;
+}
+
+TextEncoding GuessEncoding(const std::vector<std::string_view>& values) {
+    for (const std::string_view value : values) {
+        if (FirstInvalid(value, TextEncoding::Utf8) != kNone) return TextEncoding::ShiftJis;
+    }
+    return TextEncoding::Utf8;
+}
+
+std::vector<Finding> CheckSource(std::string_view text, const CheckOptions& options) {
+    std::vector<Finding> findings;
+    AddFailure(text, findings);
+    AddFileNotes(text, findings);
+    const SourceView source(text);
+    AddKeyWarnings(source, findings);
+    AddValueWarnings(source, findings);
+    AddEncodingNotes(source, options, findings);
+    Place(text, findings);
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+        return a.offset != b.offset ? a.offset < b.offset : a.severity < b.severity;
+    });
+    return findings;
+}
+
+Outcome CheckFile(const std::string& path, const CheckOptions& options, std::vector<Finding>& findings) {
+    try {
+        std::string text;
+        const LoadResult loaded = ReadInChunks(path, kMaxSourceBytes, kSourceChunkBytes, [&](std::string_view chunk) {
+            text.append(chunk);
+            return true;
+        });
+        if (loaded == LoadResult::NotOpened) return Outcome{OutcomeKind::NotOpened, path};
+        if (loaded == LoadResult::NotRead) return Outcome{OutcomeKind::NotRead, path};
+        findings = CheckSource(text, options);
+    } catch (const std::bad_alloc&) {
+        return Outcome{OutcomeKind::NotRead, path};
+    }
+    return Outcome{};
+}
+
+}  // namespace strtbl

@@ -1,0 +1,80 @@
+// What strtbl-check finds in a source text: strtbl's failures, and what it takes silently.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "outcome/outcome.h"
+
+namespace strtbl {
+
+enum class Severity { Error, Warning, Note };
+
+// The encodings a value may be meant in: strtbl copies bytes, the program
+// that reads the table decodes them in one of these.
+enum class TextEncoding { ShiftJis, Utf8 };
+
+enum class FindingKind {
+    // An error: the conversion fails, as `failure` says (its kind and key).
+    Failure,
+    // Warnings: the source converts, but not as it reads.
+    TakesAnotherKeysValue,  // `key` has no quotes before the name of `otherKey` at `other`
+    KeyInsideWord,  // `key`'s entry is inside a longer word; `other`: the entry probably meant
+    KeyInComment,  // `key`'s entry stands after //, # or ; on its line; `other` likewise
+    KeyAgain,  // `key` stands again, where only its entry at `other` counts; `count` times in all
+    KeyInValue,  // the value of `key` holds the name of `otherKey`
+    LoneCrInValue,  // the value of `key` holds a CR with no LF after it; `count` such CRs
+    // Notes: what the file is, and what its values are.
+    ByteOrderMark,  // the file starts with UTF-8's byte-order mark
+    NotValidText,  // the value of `key` is not valid `encoding` from here on
+    MixedEncodings,  // the value of `key` is not UTF-8, while that of `otherKey` is
+    Utf16File,  // the file is UTF-16, which strtbl does not read
+    StringTableFile,  // the file is a string table, not a source
+    EmptyFile,
+};
+
+struct Finding {
+    Severity severity = Severity::Error;
+    FindingKind kind = FindingKind::Failure;
+    // Where it is: a byte offset into the source and its line and column.
+    std::uint64_t offset = 0;
+    TextPlace place;
+    std::size_t key = 0;
+    std::size_t otherKey = 0;
+    // A second place the text names; absent where there is none.
+    std::optional<std::uint64_t> other;
+    std::optional<TextPlace> otherPlace;
+    std::uint64_t count = 1;
+    TextEncoding encoding = TextEncoding::ShiftJis;
+    Outcome failure;  // Failure only
+};
+
+struct CheckOptions {
+    // The encoding the values must be valid in; without it, values that mix
+    // encodings are noted (UTF-8 when every value is UTF-8, else Shift_JIS).
+    std::optional<TextEncoding> encoding;
+};
+
+// Every finding in `text`, a whole source, in the order of their places.
+// Pure. There is an error exactly when strtbl fails on the same bytes, and
+// then it is strtbl's failure. Allocation failure escapes as std::bad_alloc.
+std::vector<Finding> CheckSource(std::string_view text, const CheckOptions& options = {});
+
+// strtbl-check's work on one file: reads the source at `path` whole, as
+// strtbl would read it, and checks it. NotOpened or NotRead, naming `path`,
+// when the file cannot be read whole (no memory for it included); Done
+// otherwise, with the findings in `findings`.
+Outcome CheckFile(const std::string& path, const CheckOptions& options, std::vector<Finding>& findings);
+
+// The page's guess, shared: UTF-8 when every value is valid UTF-8, else Shift_JIS.
+TextEncoding GuessEncoding(const std::vector<std::string_view>& values);
+// The length of the valid character at bytes[at] in `encoding`, or 0 where
+// the bytes there are none. Shift_JIS is code page 932's form: a lead byte
+// 0x81-0x9F or 0xE0-0xFC and a trail byte 0x40-0x7E or 0x80-0xFC.
+std::size_t CharacterLength(std::string_view bytes, std::size_t at, TextEncoding encoding);
+
+}  // namespace strtbl

@@ -1,0 +1,250 @@
+// strtbl-check's findings: each kind at its exact place, and none where the source reads as it converts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "check/findings.h"
+#include "outcome/conversion.h"
+#include "scan/entry_keys.h"
+#include "texts/findings_text.h"
+
+namespace strtbl {
+namespace {
+
+// One entry per line, in key order, each value its key in lower case:
+// line 1 is Message1, line 8 Copyright6. `replace` puts other lines in
+// place of line `index` + 1.
+std::string Source(std::size_t index = kEntryCount, const std::string& replace = {}) {
+    const char* const values[kEntryCount] = {"m1", "m2", "c1", "c2", "c3", "c4", "c5", "c6"};
+    std::string text;
+    for (std::size_t key = 0; key < kEntryCount; ++key) {
+        text += key == index ? replace : std::string(EntryKeys[key]) + " \"" + values[key] + "\"\n";
+    }
+    return text;
+}
+
+const char* KindName(FindingKind kind) {
+    switch (kind) {
+        case FindingKind::Failure: return "Failure";
+        case FindingKind::TakesAnotherKeysValue: return "TakesAnotherKeysValue";
+        case FindingKind::KeyInsideWord: return "KeyInsideWord";
+        case FindingKind::KeyInComment: return "KeyInComment";
+        case FindingKind::KeyAgain: return "KeyAgain";
+        case FindingKind::KeyInValue: return "KeyInValue";
+        case FindingKind::LoneCrInValue: return "LoneCrInValue";
+        case FindingKind::ByteOrderMark: return "ByteOrderMark";
+        case FindingKind::NotValidText: return "NotValidText";
+        case FindingKind::MixedEncodings: return "MixedEncodings";
+        case FindingKind::Utf16File: return "Utf16File";
+        case FindingKind::StringTableFile: return "StringTableFile";
+        case FindingKind::EmptyFile: return "EmptyFile";
+    }
+    return "?";
+}
+
+// "LINE:COLUMN severity kind KEY [OTHER] [@LINE:COLUMN] [xCOUNT]", naming
+// only what the kind uses; a failure by its outcome's name.
+std::string Describe(const Finding& finding) {
+    std::string text = std::to_string(finding.place.line) + ":" + std::to_string(finding.place.column) + " " +
+                       std::string(SeverityWord(finding.severity)) + " ";
+    if (finding.kind == FindingKind::Failure) {
+        return text + std::string(NameOf(finding.failure.kind)) + " " +
+               std::string(EntryKeys[finding.failure.keyIndex]);
+    }
+    text += KindName(finding.kind);
+    switch (finding.kind) {
+        case FindingKind::ByteOrderMark:
+        case FindingKind::Utf16File:
+        case FindingKind::StringTableFile:
+        case FindingKind::EmptyFile: return text;
+        default: break;
+    }
+    text += " " + std::string(EntryKeys[finding.key]);
+    if (finding.kind == FindingKind::TakesAnotherKeysValue || finding.kind == FindingKind::KeyInValue ||
+        finding.kind == FindingKind::MixedEncodings) {
+        text += " " + std::string(EntryKeys[finding.otherKey]);
+    }
+    if (finding.otherPlace) {
+        text += " @" + std::to_string(finding.otherPlace->line) + ":" + std::to_string(finding.otherPlace->column);
+    }
+    if (finding.kind == FindingKind::KeyAgain || finding.kind == FindingKind::LoneCrInValue) {
+        text += " x" + std::to_string(finding.count);
+    }
+    return text;
+}
+
+std::vector<std::string> Described(const std::string& text, const CheckOptions& options = {}) {
+    std::vector<std::string> described;
+    for (const Finding& finding : CheckSource(text, options)) described.push_back(Describe(finding));
+    return described;
+}
+
+TEST(CheckSource, FindsEachKindAtItsPlace) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> expected;
+    };
+    const std::string utf16 = std::string(
+        "\xff\xfeM\0e\0s\0s\0a\0g\0e\0"
+        "1\0 \0\"\0m\0\"\0",
+        24);
+    const std::vector<Case> cases = {
+        {"a source that reads as it converts", Source(), {}},
+        // Pitfall 1: a forgotten quote. Copyright4 takes the value meant for Copyright5.
+        {"a key without quotes before another key",
+         Source(5, "Copyright4 = font\n"),
+         {"6:1 warning TakesAnotherKeysValue Copyright4 Copyright5 @7:1"}},
+        {"the same key bare on its line, as strtbl-dump writes a shared value", Source(5, "Copyright4\n"), {}},
+        {"bare keys with blanks around them, and a CR LF line end", Source(5, "  Copyright4 \r\n"), {}},
+        // Pitfall 2: the first occurrence, in a comment, is the entry.
+        {"Message1 named in a comment above its entry",
+         "// Message1 comes first\n" + Source(),
+         {"1:4 warning KeyInComment Message1 @2:1"}},
+        {"Message2 named in a comment above Message1: it takes Message1's value",
+         "; Message2 follows\n" + Source(),
+         {"1:3 warning TakesAnotherKeysValue Message2 Message1 @2:1", "1:3 warning KeyInComment Message2 @3:1"}},
+        {"a comment after the quotes of a value",
+         Source(2, "Copyright1 \"c1\" # Copyright2 is the publisher\n"),
+         {"3:19 warning KeyInComment Copyright2 @4:1"}},
+        {"a key inside a longer word",
+         "Copyright10 \"ten\"\n" + Source(),
+         {"1:1 warning KeyInsideWord Copyright1 @4:1"}},
+        {"a key again after its entry",
+         Source() + "Copyright3 \"again\"\nCopyright3\n",
+         {"9:1 warning KeyAgain Copyright3 @5:1 x2"}},
+        {"a bare Message2 after the entries, as strtbl-dump bounds Message1", Source() + "Message2\n", {}},
+        {"a value that holds another key's name",
+         Source(7, "Copyright6 \"see Copyright1\"\n"),
+         {"8:17 warning KeyInValue Copyright6 Copyright1"}},
+        {"a value with lone CRs, and a CR LF pair that is no warning",
+         Source(3, "Copyright2 \"a\rb\r\nc\r\"\n"),
+         {"4:14 warning LoneCrInValue Copyright2 x2"}},
+        {"strtbl's failure: a missing key, placed at the end", Source(5, ""), {"8:1 error KeyMissing Copyright4"}},
+        {"strtbl's failure: no quote after a key", Source(7, "Copyright6\n"), {"8:1 error NoQuoteAfterKey Copyright6"}},
+        {"strtbl's failure: the last value not closed",
+         Source(7, "Copyright6 \"c6\n"),
+         {"8:12 error MatchingQuoteMissing Copyright6"}},
+        {"a UTF-8 byte-order mark", "\xef\xbb\xbf" + Source(), {"1:1 note ByteOrderMark"}},
+        {"an empty file", "", {"1:1 error KeyMissing Message1", "1:1 note EmptyFile"}},
+        {"a UTF-16 file", utf16, {"1:1 note Utf16File", "1:25 error KeyMissing Message1"}},
+        {"a string table", std::string(32, '\0'), {"1:1 note StringTableFile", "1:33 error KeyMissing Message1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Described(c.text), c.expected);
+    }
+}
+
+TEST(CheckSource, NotesValuesThatAreNotValidTextOrMixEncodings) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<TextEncoding> encoding;
+        std::vector<std::string> expected;
+    };
+    // あ in UTF-8 and in Shift_JIS; a UTF-8 lead byte followed by a byte no Shift_JIS character takes.
+    const std::string utf8 = "\xe3\x81\x82", shiftJis = "\x82\xa0";
+    std::string mixed = Source(0, "Message1 \"" + utf8 + "\"\n");
+    mixed.replace(mixed.find("\"m2\"") + 1, 2, shiftJis);
+    const std::vector<Case> cases = {
+        {"UTF-8 values alone", Source(0, "Message1 \"" + utf8 + "\"\n"), std::nullopt, {}},
+        {"Shift_JIS values alone", Source(0, "Message1 \"" + shiftJis + "\"\n"), std::nullopt, {}},
+        {"UTF-8 in Message1, Shift_JIS in Message2",
+         mixed,
+         std::nullopt,
+         {"2:11 note MixedEncodings Message2 Message1"}},
+        {"Shift_JIS asked for, a byte no character starts",
+         Source(2, "Copyright1 \"ok \xc3\x80\"\n"),
+         TextEncoding::ShiftJis,
+         {"3:17 note NotValidText Copyright1"}},
+        {"Shift_JIS asked for, a lead byte at the value's end",
+         Source(2, "Copyright1 \"\x82\"\n"),
+         TextEncoding::ShiftJis,
+         {"3:13 note NotValidText Copyright1"}},
+        {"UTF-8 asked for, a Shift_JIS value",
+         Source(2, "Copyright1 \"" + shiftJis + "\"\n"),
+         TextEncoding::Utf8,
+         {"3:13 note NotValidText Copyright1"}},
+        {"UTF-8 asked for, UTF-8 values", Source(2, "Copyright1 \"" + utf8 + "\"\n"), TextEncoding::Utf8, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckOptions options;
+        options.encoding = c.encoding;
+        EXPECT_EQ(Described(c.text, options), c.expected);
+    }
+}
+
+TEST(CheckSource, ReportsAnErrorExactlyWhenTheConversionFails) {
+    // Sources around every rule of the extraction; the fuzz target tries the rest.
+    const std::vector<std::string> texts = {
+        Source(),
+        Source() + "Message1",
+        "Message2 \"b\" Message1 \"a\" Copyright1 Copyright2 Copyright3 Copyright4 Copyright5 Copyright6 \"x\"\n",
+        "Message1 \"a Message2\" " + Source().substr(14),
+        Source(7, "Copyright6 \"c6\""),
+        Source(7, "Copyright6 \"c6\"\n"),
+        Source(0, "Message1\n"),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        Conversion conversion;
+        conversion.Feed(text);
+        const Outcome converted = conversion.Finish();
+        std::size_t errors = 0;
+        for (const Finding& finding : CheckSource(text)) {
+            if (finding.severity != Severity::Error) continue;
+            ++errors;
+            EXPECT_EQ(finding.failure.kind, converted.kind);
+            EXPECT_EQ(finding.failure.keyIndex, converted.keyIndex);
+        }
+        EXPECT_EQ(errors, converted.Succeeded() ? 0u : 1u);
+    }
+}
+
+TEST(FindingText, SaysEachFindingInEnglishAndJapanese) {
+    const std::vector<Finding> findings = CheckSource(Source(5, "Copyright4 = font\n"));
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(FindingLineAfterName(findings[0], Language::English),
+              ":6:1: warning: Copyright4 has no quotes of its own: the next \" comes after Copyright5 (line 7, "
+              "column 1), so Copyright4 takes Copyright5's value\n");
+    EXPECT_EQ(FindingLineAfterName(findings[0], Language::Japanese),
+              ":6:1: warning: Copyright4 に自分の \" がありません。次の \" は Copyright5 (7 行 1 列) の後にあるため、"
+              "Copyright4 の値は Copyright5 の値になります\n");
+    const std::vector<Finding> failure = CheckSource(Source(7, "Copyright6 \"c6\n"));
+    ASSERT_EQ(failure.size(), 1u);
+    EXPECT_EQ(FindingText(failure[0], Language::English), "the closing \" of Copyright6's value was not found");
+    EXPECT_EQ(FindingText(failure[0], Language::Japanese), "Copyright6 の値の対になる \" が見つかりません");
+}
+
+TEST(CharacterLength, TakesWhatEachEncodingCallsACharacter) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+        std::size_t length;
+    };
+    const std::vector<Case> cases = {
+        {"ASCII", "a", TextEncoding::ShiftJis, 1},
+        {"half-width katakana", "\xb1", TextEncoding::ShiftJis, 1},
+        {"a double-byte character", "\x82\xa0", TextEncoding::ShiftJis, 2},
+        {"a trail byte below its range", "\x82\x3f", TextEncoding::ShiftJis, 0},
+        {"a lead byte alone at the end", "\x82", TextEncoding::ShiftJis, 0},
+        {"0x80 is no character", "\x80", TextEncoding::ShiftJis, 0},
+        {"0xfd is no character", "\xfd\x40", TextEncoding::ShiftJis, 0},
+        {"UTF-8, three bytes", "\xe3\x81\x82", TextEncoding::Utf8, 3},
+        {"UTF-8, an overlong form", "\xc0\x80", TextEncoding::Utf8, 0},
+        {"UTF-8, a surrogate", "\xed\xa0\x80", TextEncoding::Utf8, 0},
+        {"UTF-8, four bytes", "\xf0\x9f\x98\x80", TextEncoding::Utf8, 4},
+        {"UTF-8, cut short", "\xe3\x81", TextEncoding::Utf8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CharacterLength(c.bytes, 0, c.encoding), c.length);
+    }
+}
+
+}  // namespace
+}  // namespace strtbl
