@@ -340,47 +340,6 @@ void Place(std::string_view text, std::vector<Finding>& findings) {
 
 }  // namespace
 
-std::size_t CharacterLength(std::string_view bytes, std::size_t at, TextEncoding encoding) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char first = byte(at);
-    if (first < 0x80) return 1;
-    if (encoding == TextEncoding::ShiftJis) {
-        if (first >= 0xa1 && first <= 0xdf) return 1;
-        if (!((first >= 0x81 && first <= 0x9f) || (first >= 0xe0 && first <= 0xfc)) || at + 1 >= bytes.size()) {
-            return 0;
-        }
-        const unsigned char trail = byte(at + 1);
-        return (trail >= 0x40 && trail <= 0x7e) || (trail >= 0x80 && trail <= 0xfc) ? 2 : 0;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xbf;
-    if (first >= 0xc2 && first <= 0xdf) {
-        length = 2;
-    } else if (first >= 0xe0 && first <= 0xef) {
-        length = 3;
-        if (first == 0xe0) low = 0xa0;
-        if (first == 0xed) high = 0x9f;
-    } else if (first >= 0xf0 && first <= 0xf4) {
-        length = 4;
-        if (first == 0xf0) low = 0x90;
-        if (first == 0xf4) high = 0x8f;
-    } else {
-        return 0;
-    }
-    if (at + length > bytes.size() || byte(at + 1) < low || byte(at + 1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if (byte(at + k) < 0x80 || byte(at + k) > 0xbf) return 0;
-    }
-    return length;
-}
-
-TextEncoding GuessEncoding(const std::vector<std::string_view>& values) {
-    for (const std::string_view value : values) {
-        if (FirstInvalid(value, TextEncoding::Utf8) != kNone) return TextEncoding::ShiftJis;
-    }
-    return TextEncoding::Utf8;
-}
-
 std::vector<Finding> CheckSource(std::string_view text, const CheckOptions& options) {
     std::vector<Finding> findings;
     AddFailure(text, findings);

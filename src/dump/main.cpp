@@ -62,9 +62,11 @@ int Run(int argc, char* argv[]) {
         return 1;
     }
     const strtbl::Outcome outcome = strtbl::DumpFile(*request, console);
-    if (outcome.Succeeded()) return 0;
-    strtbl::PrintMessage(console, kMessages, strtbl::Render(outcome));
-    return 1;
+    if (!outcome.Succeeded()) strtbl::PrintMessage(console, kMessages, strtbl::Render(outcome));
+    // A table dropped on the program opens a window that would close with it,
+    // taking the source shown there, or the message, along.
+    if (strtbl::platform::ConsoleClosesWithTheProgram()) strtbl::platform::WaitForKey();
+    return outcome.Succeeded() ? 0 : 1;
 }
 
 }  // namespace

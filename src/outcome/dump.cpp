@@ -2,9 +2,12 @@
 #include "outcome/dump.h"
 
 #include <exception>
+#include <string_view>
+#include <vector>
 
 #include "dump/source_layout.h"
 #include "input/read_in_chunks.h"
+#include "outcome/readable.h"
 #include "output/string_table.h"
 
 namespace strtbl {
@@ -61,10 +64,17 @@ Outcome DumpFileOrThrow(const DumpRequest& request, const platform::Console& con
         }
         return Outcome{OutcomeKind::NotWritten, outputPath};  // not reached: every result is handled
     }
-    // The source's bytes are the product: no line-end translation, and output
-    // that was lost is a failure.
-    platform::UseBinaryStandardOutput();
-    platform::WriteRawBytes(platform::Stream::Output, source);
+    if (platform::StandardOutputIsTerminal(console)) {
+        // A person reads it: the values decoded as the page decodes them, in
+        // the terminal's character set. Anywhere else the bytes are the product.
+        std::vector<std::string_view> held(values.begin(), values.end());
+        platform::WriteLocaleText(console, platform::Stream::Output, ReadableText(source, GuessEncoding(held)));
+    } else {
+        // The source's bytes are the product: no line-end translation.
+        platform::UseBinaryStandardOutput();
+        platform::WriteRawBytes(platform::Stream::Output, source);
+    }
+    // Output that was lost is a failure.
     if (platform::FinishStandardOutput(console)) return Outcome{};
     Outcome lost{OutcomeKind::NotWritten};
     lost.namesStandardOutput = true;

@@ -518,6 +518,14 @@ void WriteFixedText(const Console& console, Stream stream, std::string_view shif
     (stream == Stream::Error ? state.errors : state.output).Write(stream, shiftJisText, utf8Text);
 }
 
+bool StandardOutputIsTerminal(const Console&) { return ::isatty(STDOUT_FILENO) == 1; }
+
+bool ShiftJisToUtf8(std::string_view shiftJis, std::string& utf8) {
+    static Converter converter;
+    static const bool opened = converter.Open("UTF-8", "CP932");
+    return opened && converter.Convert(shiftJis, utf8);
+}
+
 void WriteLocaleText(const Console& console, Stream stream, std::string_view utf8Text) {
     console.HeldState().locale.Write(stream, utf8Text);
 }

@@ -743,6 +743,27 @@ void WriteNativeText(const Console& console, Stream stream, std::string_view tex
     }
 }
 
+bool StandardOutputIsTerminal(const Console& console) {
+    return console.HeldState().ConsoleFor(Stream::Output) != INVALID_HANDLE_VALUE;
+}
+
+bool ShiftJisToUtf8(std::string_view shiftJis, std::string& utf8) {
+    if (shiftJis.empty()) {
+        utf8.clear();
+        return true;
+    }
+    const int size = static_cast<int>(shiftJis.size());
+    const int units = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, shiftJis.data(), size, nullptr, 0);
+    if (units <= 0) return false;
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, shiftJis.data(), size, wide.data(), units);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return false;
+    utf8.assign(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, utf8.data(), bytes, nullptr, nullptr);
+    return true;
+}
+
 // Arguments and paths are held in UTF-8 here: both are shown alike.
 void WriteLocaleText(const Console& console, Stream stream, std::string_view utf8Text) {
     WriteNativeText(console, stream, utf8Text);

@@ -89,6 +89,8 @@ class Case:
     address_bits: int = None        # only for programs of this address size
     heavy: bool = False             # moves gigabytes: left out under sanitizers and emulators
     platforms: tuple = ("posix", "windows")
+    # Needs the host C library's conversion modules, which a static program under an emulator lacks.
+    native_only: bool = False
 
 
 def contents_of(fixture):
@@ -350,6 +352,15 @@ def dump_cases(platform):
     good_source = Fixture("good.dump.txt")
     damaged = table(b"a", b"b")[:-1]
     users_source = b"Message1 \"my own source\"\n"
+    # Shift_JIS values with a CR, an escape sequence, backslashes and a lone lead byte: what a
+    # terminal shows, and the exact bytes a pipe gets.
+    readable_values = ["タイトル".encode("cp932"), b"a\rb\x1b[31m", b"back\\slash \\x41", b"", b"", b"", b"",
+                       b"\x82"]
+    readable_table = table(*readable_values)
+    keys = [b"Message1", b"Message2"] + [b"Copyright%d" % n for n in range(1, 7)]
+    readable_source = b"".join(key + b' "' + value + b'"\n' for key, value in zip(keys, readable_values))
+    readable_screen = ('Message1 "タイトル"\nMessage2 "a\\x0Db\\x1B[31m"\nCopyright1 "back\\slash \\\\x41"\n'
+                       'Copyright2 ""\nCopyright3 ""\nCopyright4 ""\nCopyright5 ""\nCopyright6 "\\x82"\n')
     # Eight values of 2^28 bytes that strtbl wrote from one source in which seven keys share
     # the value: the table is over 2 GiB, the source it dumps back into a quarter of it.
     share = 1 << 28
@@ -452,6 +463,27 @@ def dump_cases(platform):
         Case("--version", [b"--version"], stdout=b"strtbl-dump 1.3.0\n"),
         Case("--help to a full stdout", [b"--help"], stdout_to="full", status=1,
              platforms=("posix",)),
+
+        # ---- Shown to a person: readable on a terminal or a console, exact bytes elsewhere ----
+        Case("on a terminal, Shift_JIS values in its character set, control bytes as \\xHH", [b"t.DAT"],
+             files={b"t.DAT": readable_table}, locale="C.UTF-8", stdout_on_terminal=True,
+             stdout=readable_screen.encode("utf-8"), platforms=("posix",), native_only=True),
+        Case("on a terminal, UTF-8 values as they are", [b"t.DAT"],
+             files={b"t.DAT": table("値".encode(), b"a\tb", b"", b"", b"", b"", b"", b"\x1b")},
+             locale="C.UTF-8", stdout_on_terminal=True,
+             stdout='Message1 "値"\nMessage2 "a\tb"\nCopyright1 ""\nCopyright2 ""\nCopyright3 ""\n'
+                    'Copyright4 ""\nCopyright5 ""\nCopyright6 "\\x1B"\n'.encode(), platforms=("posix",)),
+        Case("in a pipe, the same table's exact bytes", [b"t.DAT"], files={b"t.DAT": readable_table},
+             locale="C.UTF-8", stdout=readable_source, binary_stdout=True),
+        Case("console: a table dropped on the program is shown and waits for a key", [b"t.DAT"],
+             files={b"t.DAT": readable_table}, console="own", waits=True, key=b"k",
+             screen=readable_screen, locale="C.UTF-8", platforms=("windows",)),
+        Case("console: with stdin from /dev/null it is shown and nothing waits", [b"t.DAT"],
+             files={b"t.DAT": readable_table}, console="output only", screen=readable_screen,
+             locale="C.UTF-8", platforms=("windows",)),
+        Case("console: a failure in the program's own window waits for a key", [b"t.DAT"],
+             files={b"t.DAT": damaged}, console="own", waits=True, key=b"m", status=1,
+             screen="文字列テーブルの形式が正しくありません t.DAT\n", locale="C.UTF-8", platforms=("windows",)),
 
         # ---- Tables as large as strtbl writes ----
         Case("a table over 2 GiB of shared values dumps into a source strtbl reads",

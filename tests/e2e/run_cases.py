@@ -606,6 +606,7 @@ def main():
                 if platform.name in case.platforms
                 and case.address_bits in (None, platform.address_bits)
                 and not (case.heavy and (options.light or options.emulated))
+                and not (case.native_only and options.emulated)
                 and not ((case.needs_root or case.stdout_to == "full") and os.geteuid() != 0)
                 and (not options.case or case.name in options.case)]
     os.makedirs(options.work_dir, exist_ok=True)

@@ -6,6 +6,8 @@
 
 #include "check/findings.h"
 #include "outcome/conversion.h"
+#include "outcome/readable.h"
+#include "platform/platform.h"
 #include "scan/entry_keys.h"
 #include "texts/findings_text.h"
 
@@ -244,6 +246,45 @@ TEST(CharacterLength, TakesWhatEachEncodingCallsACharacter) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CharacterLength(c.bytes, 0, c.encoding), c.length);
     }
+}
+
+TEST(ReadableText, ShowsCharactersAndEscapesTheRest) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+        std::string expected;
+        bool decodesShiftJis = false;  // needs the system's code page 932 conversion
+    };
+    const std::vector<Case> cases = {
+        {"Shift_JIS decoded", "\x83\x5e\x83\x43\x83\x67\x83\x8b", TextEncoding::ShiftJis, "タイトル", true},
+        {"half-width katakana", "\xb1", TextEncoding::ShiftJis, "ｱ", true},
+        {"UTF-8 as it is", "値", TextEncoding::Utf8, "値"},
+        {"line feeds and tabs stay, a CR and an escape do not", "a\tb\r\n\x1b[0m", TextEncoding::Utf8,
+         "a\tb\\x0D\n\\x1B[0m"},
+        {"a byte that starts no character", "ok\x80", TextEncoding::ShiftJis, "ok\\x80"},
+        {"a lead byte at the end", "\x82", TextEncoding::ShiftJis, "\\x82"},
+        {"Shift_JIS read as UTF-8", "\x82\xa0", TextEncoding::Utf8, "\\x82\\xA0"},
+        {"a lone backslash stays single", "C:\\dir", TextEncoding::ShiftJis, "C:\\dir"},
+        {"a backslash before what reads as an escape is doubled", "\\x41 \\\\ \\\x80", TextEncoding::ShiftJis,
+         "\\\\x41 \\\\\\ \\\\\\x80"},
+        {"a 0x5C trail byte is part of its character", "\x95\x5c", TextEncoding::ShiftJis, "表", true},
+    };
+    // A static program under an emulator finds no conversion modules of its machine: there
+    // Shift_JIS characters fall back to \xHH, and the rows that decode them are left out.
+    std::string probe;
+    const bool decoder = platform::ShiftJisToUtf8("\x82\xa0", probe) && probe == "あ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.decodesShiftJis && !decoder) continue;
+        EXPECT_EQ(ReadableText(c.bytes, c.encoding), c.expected);
+    }
+}
+
+TEST(GuessEncoding, TakesUtf8OnlyWhenEveryValueIsUtf8) {
+    EXPECT_EQ(GuessEncoding({"plain", "値"}), TextEncoding::Utf8);
+    EXPECT_EQ(GuessEncoding({"値", "\x92\x6c"}), TextEncoding::ShiftJis);
+    EXPECT_EQ(GuessEncoding({}), TextEncoding::Utf8);
 }
 
 }  // namespace

@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "outcome/outcome.h"
+#include "outcome/readable.h"
 
 namespace strtbl {
 
 enum class Severity { Error, Warning, Note };
-
-// The encodings a value may be meant in: strtbl copies bytes, the program
-// that reads the table decodes them in one of these.
-enum class TextEncoding { ShiftJis, Utf8 };
 
 enum class FindingKind {
     // An error: the conversion fails, as `failure` says (its kind and key).
@@ -69,12 +66,5 @@ std::vector<Finding> CheckSource(std::string_view text, const CheckOptions& opti
 // when the file cannot be read whole (no memory for it included); Done
 // otherwise, with the findings in `findings`.
 Outcome CheckFile(const std::string& path, const CheckOptions& options, std::vector<Finding>& findings);
-
-// The page's guess, shared: UTF-8 when every value is valid UTF-8, else Shift_JIS.
-TextEncoding GuessEncoding(const std::vector<std::string_view>& values);
-// The length of the valid character at bytes[at] in `encoding`, or 0 where
-// the bytes there are none. Shift_JIS is code page 932's form: a lead byte
-// 0x81-0x9F or 0xE0-0xFC and a trail byte 0x40-0x7E or 0x80-0xFC.
-std::size_t CharacterLength(std::string_view bytes, std::size_t at, TextEncoding encoding);
 
 }  // namespace strtbl

@@ -195,6 +195,16 @@ void WriteNativeText(const Console& console, Stream stream, std::string_view tex
 // lacks becomes '?').
 void WriteLocaleText(const Console& console, Stream stream, std::string_view utf8Text);
 
+// True when standard output is a terminal (POSIX) or a console (Windows),
+// where a person reads it: a tool whose output is data may show it readably
+// there, and exactly everywhere else.
+bool StandardOutputIsTerminal(const Console& console);
+
+// One run of Shift_JIS characters (code page 932) as UTF-8. False when any
+// of them has no Unicode form, or where the system cannot convert at all
+// (a static program without the C library's conversion modules).
+bool ShiftJisToUtf8(std::string_view shiftJis, std::string& utf8);
+
 // True when the user's locale is Japanese: on POSIX the first of LC_ALL,
 // LC_MESSAGES and LANG that is set; on Windows the user's display language.
 bool LocaleIsJapanese();

@@ -1,0 +1,128 @@
+// Values as a person reads them: the page's guess of their encoding, and their text with \xHH for the rest.
+#include "outcome/readable.h"
+
+#include "platform/platform.h"
+
+namespace strtbl {
+namespace {
+
+bool ValidThroughout(std::string_view value, TextEncoding encoding) {
+    for (std::size_t at = 0; at < value.size();) {
+        const std::size_t length = CharacterLength(value, at, encoding);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// What the text holds at `at`: a character of `size` bytes, decoded into
+// `utf8`, or (`raw`) one byte to show as \xHH.
+struct Piece {
+    std::size_t size = 1;
+    bool raw = false;
+    std::string utf8;
+};
+
+Piece PieceAt(std::string_view bytes, std::size_t at, TextEncoding encoding) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    Piece piece;
+    if (byte == '\n' || byte == '\t') {
+        piece.utf8.assign(1, bytes[at]);
+        return piece;
+    }
+    const std::size_t length = CharacterLength(bytes, at, encoding);
+    // Control characters would act on the terminal; a CR would move the cursor back.
+    if (byte < 0x20 || byte == 0x7f || length == 0) {
+        piece.raw = true;
+        return piece;
+    }
+    if (byte < 0x80 || encoding == TextEncoding::Utf8) {
+        piece.size = length;
+        piece.utf8.assign(bytes.substr(at, length));
+        return piece;
+    }
+    // A form that no character of the code page has: its first byte as it is.
+    if (!platform::ShiftJisToUtf8(bytes.substr(at, length), piece.utf8)) {
+        piece.raw = true;
+        return piece;
+    }
+    piece.size = length;
+    return piece;
+}
+
+std::string Hex(unsigned char byte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 0xf];
+}
+
+}  // namespace
+
+std::size_t CharacterLength(std::string_view bytes, std::size_t at, TextEncoding encoding) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char first = byte(at);
+    if (first < 0x80) return 1;
+    if (encoding == TextEncoding::ShiftJis) {
+        if (first >= 0xa1 && first <= 0xdf) return 1;
+        if (!((first >= 0x81 && first <= 0x9f) || (first >= 0xe0 && first <= 0xfc)) || at + 1 >= bytes.size()) {
+            return 0;
+        }
+        const unsigned char trail = byte(at + 1);
+        return (trail >= 0x40 && trail <= 0x7e) || (trail >= 0x80 && trail <= 0xfc) ? 2 : 0;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf;
+    if (first >= 0xc2 && first <= 0xdf) {
+        length = 2;
+    } else if (first >= 0xe0 && first <= 0xef) {
+        length = 3;
+        if (first == 0xe0) low = 0xa0;
+        if (first == 0xed) high = 0x9f;
+    } else if (first >= 0xf0 && first <= 0xf4) {
+        length = 4;
+        if (first == 0xf0) low = 0x90;
+        if (first == 0xf4) high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size() || byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(at + k) < 0x80 || byte(at + k) > 0xbf) return 0;
+    }
+    return length;
+}
+
+TextEncoding GuessEncoding(const std::vector<std::string_view>& values) {
+    for (const std::string_view value : values) {
+        if (!ValidThroughout(value, TextEncoding::Utf8)) return TextEncoding::ShiftJis;
+    }
+    return TextEncoding::Utf8;
+}
+
+std::string ReadableText(std::string_view bytes, TextEncoding encoding) {
+    std::string text;
+    text.reserve(bytes.size());
+    Piece piece = bytes.empty() ? Piece{} : PieceAt(bytes, 0, encoding);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t following = at + piece.size;
+        Piece next = following < bytes.size() ? PieceAt(bytes, following, encoding) : Piece{};
+        if (piece.raw) {
+            text += Hex(static_cast<unsigned char>(bytes[at]));
+        } else {
+            text += piece.utf8;
+            // A backslash before an escape, before another backslash or
+            // before "xHH" would read as part of an escape: it is doubled.
+            if (piece.utf8 == "\\" && following < bytes.size()) {
+                const std::string_view rest = bytes.substr(following);
+                const bool beforeHex = rest.size() >= 3 && rest[0] == 'x' && IsHexDigit(rest[1]) && IsHexDigit(rest[2]);
+                if (next.raw || rest[0] == '\\' || beforeHex) text += '\\';
+            }
+        }
+        piece = std::move(next);
+        at = following;
+    }
+    return text;
+}
+
+}  // namespace strtbl
