@@ -56,49 +56,15 @@ std::optional<CheckRequest> ParseArguments(const std::vector<std::string>& argum
     return request;
 }
 
-std::string_view HelpText(strtbl::Language language) {
-    if (language == strtbl::Language::Japanese) {
-        return "使い方: strtbl-check [--encoding shift_jis|utf-8] [--werror] ソースファイル...\n"
-               "        strtbl-check --help | --version\n"
-               "\n"
-               "各ソースを strtbl と同じように読み、strtbl の失敗をエラーとして、黙って受け入れられる\n"
-               "ものを警告と備考として、1 件 1 行で「ソース:行:列: error|warning|note: 説明」の形で示します。\n"
-               "ファイルは何も書き込みません。\n"
-               "  --encoding  値がこの文字コードとして正しいか調べます (省略時は混在だけを示します)\n"
-               "  --werror    警告もエラーとして扱います\n"
-               "\n"
-               "説明はロケールの言語と文字コードで示します。詳しくは man strtbl-check を参照してください。\n"
-               "\n"
-               "終了ステータス: 0 エラーなし (--werror では警告もなし)、1 それ以外\n";
-    }
-    return "usage: strtbl-check [--encoding shift_jis|utf-8] [--werror] SOURCE...\n"
-           "       strtbl-check --help | --version\n"
-           "\n"
-           "Reads each source as strtbl reads it and prints one line per finding, in the\n"
-           "form SOURCE:LINE:COLUMN: error|warning|note: TEXT. Errors are strtbl's own\n"
-           "failures; warnings and notes are what strtbl takes without a word. Nothing\n"
-           "is written.\n"
-           "  --encoding  check that every value is valid text in this encoding\n"
-           "              (without it, only values that mix encodings are noted)\n"
-           "  --werror    warnings fail as errors do\n"
-           "\n"
-           "The texts follow the locale's language and character set. See man strtbl-check.\n"
-           "\n"
-           "Exit status: 0 without errors (with --werror, without warnings too), 1 otherwise\n";
-}
-
 int Run(int argc, char* argv[]) {
     const std::vector<std::string> arguments = strtbl::platform::ProgramArguments(argc, argv);
     // How each stream shows the texts is decided here, once, for the whole run.
     const strtbl::platform::Console console;
-    const strtbl::Language language =
-        strtbl::platform::LocaleIsJapanese() ? strtbl::Language::Japanese : strtbl::Language::English;
-    if (arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "--version")) {
-        strtbl::platform::WriteLocaleText(
-            console, Stream::Output,
-            arguments[1] == "--help" ? std::string(HelpText(language)) : "strtbl-check " STRTBL_VERSION "\n");
-        return strtbl::platform::FinishStandardOutput(console) ? 0 : 1;
+    int status = 0;
+    if (strtbl::PrintInformation(console, arguments, strtbl::Program::Check, "strtbl-check " STRTBL_VERSION, status)) {
+        return status;
     }
+    const strtbl::Language language = strtbl::LocaleLanguage();
     const std::optional<CheckRequest> request = ParseArguments(arguments);
     if (!request) {
         strtbl::PrintArgumentReport(console, Stream::Error, arguments);

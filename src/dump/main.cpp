@@ -53,7 +53,7 @@ int Run(int argc, char* argv[]) {
     // How each stream shows the texts is decided here, once, for the whole run.
     const strtbl::platform::Console console;
     int status = 0;
-    if (strtbl::PrintInformation(console, arguments, strtbl::kDumpHelpText, "strtbl-dump " STRTBL_VERSION, status)) {
+    if (strtbl::PrintInformation(console, arguments, strtbl::Program::Dump, "strtbl-dump " STRTBL_VERSION, status)) {
         return status;
     }
     const std::optional<strtbl::DumpRequest> request = ParseArguments(arguments);

@@ -17,7 +17,7 @@ int Run(int argc, char* argv[]) {
     // How each stream shows the texts is decided here, once, for the whole run.
     const strtbl::platform::Console console;
     int status = 0;
-    if (strtbl::PrintInformation(console, arguments, strtbl::kHelpText, "strtbl " STRTBL_VERSION, status)) {
+    if (strtbl::PrintInformation(console, arguments, strtbl::Program::Convert, "strtbl " STRTBL_VERSION, status)) {
         return status;
     }
     if (arguments.size() != 2) {

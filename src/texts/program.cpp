@@ -1,15 +1,15 @@
-// The information options both programs take.
+// The information options every program takes.
 #include "texts/program.h"
 
 namespace strtbl {
 
-bool PrintInformation(const platform::Console& console, const std::vector<std::string>& arguments,
-                      std::string_view help, std::string_view nameAndVersion, int& status) {
+bool PrintInformation(const platform::Console& console, const std::vector<std::string>& arguments, Program program,
+                      std::string_view nameAndVersion, int& status) {
     if (arguments.size() != 2) return false;
     if (arguments[1] == "--help") {
-        PrintMessage(console, platform::Stream::Output, Render(Message{help, {}}));
+        platform::WriteLocaleText(console, platform::Stream::Output, HelpText(program, LocaleLanguage()));
     } else if (arguments[1] == "--version") {
-        platform::WriteRawBytes(platform::Stream::Output, std::string(nameAndVersion) + "\n");
+        platform::WriteLocaleText(console, platform::Stream::Output, std::string(nameAndVersion) + "\n");
     } else {
         return false;
     }

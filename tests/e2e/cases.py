@@ -142,6 +142,9 @@ def convert_cases(platform):
 
         # ---- Options, only as the one argument ----
         Case("--help", [b"--help"], stdout=contents_of("help.txt")),
+        Case("--help under a Japanese locale, in its character set", [b"--help"], locale="ja_JP.UTF-8",
+             stdout=contents_of("help_ja.txt").decode("utf-8").encode(
+                 "cp932" if platform.name == "windows" else "utf-8")),
         Case("--version", [b"--version"], stdout=b"strtbl 1.3.0\n"),
         Case("--help to a full stdout", [b"--help"], stdout_to="full", status=1,
              platforms=("posix",)),
@@ -539,5 +542,6 @@ def check_cases(platform):
         Case("an encoding it does not know", [b"--encoding=latin1", b"s.txt"],
              files={b"s.txt": eight(*[b"v"] * 8)},
              stderr=bad_arguments([platform.argv0, b"--encoding=latin1", b"s.txt"]), status=1),
+        Case("--help", [b"--help"], stdout=contents_of("check_help.txt")),
         Case("--version", [b"--version"], stdout=b"strtbl-check 1.3.0\n"),
     ]

@@ -16,7 +16,6 @@ inline std::vector<std::string_view> AllFixedTexts() {
         kNotOpenedMessage,
         kNotReadMessage,
         kNotWrittenMessage,
-        kHelpText,
         kMalformedTableMessage,
         kQuoteInValueMessage,
         kCrLfInValueMessage,
@@ -24,7 +23,6 @@ inline std::vector<std::string_view> AllFixedTexts() {
         kMessage2InMessage1Message,
         kNotReproducibleMessage,
         kMatchingQuoteMissingMessage,
-        kDumpHelpText,
     };
     texts.insert(texts.end(), kKeyMissingMessages.begin(), kKeyMissingMessages.end());
     texts.insert(texts.end(), kNoQuoteAfterKeyMessages.begin(), kNoQuoteAfterKeyMessages.end());

@@ -5,6 +5,7 @@
 
 #include "fixed_texts.h"
 #include "strtbl/table.h"
+#include "texts/help.h"
 #include "texts/messages.h"
 #include "texts/utf8_text.h"
 
@@ -102,11 +103,22 @@ TEST(EntryKeys, AreTheTableLibrarysKeys) {
     }
 }
 
-TEST(HelpText, NamesTheKeysOfTheKeyList) {
+TEST(HelpText, NamesTheKeysTheVariableAndTheCheckerWithNoLineEndingInABlank) {
     // "Message1, Message2, Copyright1 - Copyright6": the first two, then the copyright range.
     const std::string keys = std::string(EntryKeys[0]) + ", " + std::string(EntryKeys[1]) + ", " +
                              std::string(EntryKeys[2]) + " - " + std::string(EntryKeys[kEntryCount - 1]);
-    EXPECT_NE(kHelpText.find(keys), std::string_view::npos);
+    for (const Language language : {Language::English, Language::Japanese}) {
+        EXPECT_NE(HelpText(Program::Convert, language).find(keys), std::string_view::npos);
+        for (const Program program : {Program::Convert, Program::Dump, Program::Check}) {
+            const std::string_view help = HelpText(program, language);
+            SCOPED_TRACE(std::string(help));
+            EXPECT_NE(help.find("STRTBL_MESSAGE_CHARSET"), std::string_view::npos);
+            EXPECT_NE(help.find("strtbl-check"), std::string_view::npos);
+            EXPECT_NE(help.find("man strtbl"), std::string_view::npos);
+            EXPECT_EQ(help.find(" \n"), std::string_view::npos);
+            EXPECT_EQ(help.back(), '\n');
+        }
+    }
 }
 
 TEST(Utf8FromShiftJis, DecodesEveryFixedTextWithTheBuiltInTable) {

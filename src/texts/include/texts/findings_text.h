@@ -5,10 +5,9 @@
 #include <string_view>
 
 #include "check/findings.h"
+#include "texts/language.h"
 
 namespace strtbl {
-
-enum class Language { English, Japanese };
 
 // "error", "warning" or "note": the GNU form's words, the same in every
 // language, so that editors and build tools recognise each line.

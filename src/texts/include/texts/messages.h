@@ -30,12 +30,6 @@ extern const std::array<std::string_view, kEntryCount> kKeyMissingMessages;
 extern const std::array<std::string_view, kEntryCount> kNoQuoteAfterKeyMessages;
 extern const std::string_view kMatchingQuoteMissingMessage;
 
-// strtbl --help: usage, what is read and written, the keys, the exit status.
-extern const std::string_view kHelpText;
-
-// strtbl-dump --help: usage, where the source and the messages go, the exit status.
-extern const std::string_view kDumpHelpText;
-
 // strtbl-dump: why a table cannot be turned back into a source.
 extern const std::string_view kMalformedTableMessage;  // 文字列テーブルの形式が正しくありません %s
 extern const std::string_view kQuoteInValueMessage;  // 値に " が含まれているため元に戻せません %s

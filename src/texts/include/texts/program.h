@@ -6,17 +6,19 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "texts/help.h"
 #include "texts/messages.h"
 
 namespace strtbl {
 
 // --help and --version are options only as the one argument; any other
 // single argument is a file name (`./--help` names a file). When one was
-// given, prints `help` or "NAME VERSION" on standard output, sets `status`
+// given, prints the program's help or "NAME VERSION" on standard output, in
+// the locale's language and character set wherever it goes, sets `status`
 // (output that was lost is a failure: the text is the product here) and
 // returns true.
-bool PrintInformation(const platform::Console& console, const std::vector<std::string>& arguments,
-                      std::string_view help, std::string_view nameAndVersion, int& status);
+bool PrintInformation(const platform::Console& console, const std::vector<std::string>& arguments, Program program,
+                      std::string_view nameAndVersion, int& status);
 
 // Runs `run` and turns anything it let escape into exit status 1. Each step
 // reports running out of memory as its own message; what is left (a copy of
