@@ -1,7 +1,7 @@
 # The browser page: the binding (src/web) and the floors below it compiled to WebAssembly, and
 # inlined with the page's markup, style and script (web/) into one file, strtbl.html.
 add_executable(strtbl_web src/web/strtbl_web.cpp)
-target_link_libraries(strtbl_web PRIVATE strtbl_texts strtbl_outcome strtbl_warnings)
+target_link_libraries(strtbl_web PRIVATE strtbl_texts strtbl_check strtbl_outcome strtbl_warnings)
 set_target_properties(strtbl_web PROPERTIES SUFFIX .js)
 # Debian's emscripten runs its optimiser with the Node.js first on the PATH, which needs to be
 # told where Debian's own modules (acorn) are: the link runs with NODE_PATH set.

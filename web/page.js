@@ -41,6 +41,9 @@
                 "that reads this table expects.",
       noMemory: "There was not enough memory for this file. The page is ready for another one.",
       pageError: "Something went wrong while reading this file. The page is ready for another one.",
+      findingsTitle: "What strtbl-check says of this file:",
+      finding: (severity, line, column, text) =>
+        `${severity === "warning" ? "Warning" : "Note"}, line ${line}, column ${column}: ${text}.`,
     },
     ja: {
       intro: "引用符で囲んだ 8 つの項目を持つテキストファイルを、プログラムが読む文字列テーブル (.DAT) に変換します。" +
@@ -76,6 +79,9 @@
                 "プログラムがどちらを使うか確かめてください。",
       noMemory: "このファイルに足りるメモリがありませんでした。別のファイルを選べます。",
       pageError: "このファイルを読む途中で問題が起きました。別のファイルを選べます。",
+      findingsTitle: "strtbl-check がこのファイルについて示すこと:",
+      finding: (severity, line, column, text) =>
+        `${severity === "warning" ? "警告" : "注記"} (${line} 行 ${column} 列): ${text}。`,
     },
   };
 
@@ -244,6 +250,7 @@
   function reset() {
     $("failure").hidden = true;
     $("note").hidden = true;
+    $("checked").hidden = true;
     $("table").hidden = true;
     editStatus("");
     table = null;
@@ -486,7 +493,12 @@
       replace.value = "";
     });
     tools.append(whole, replaceLabel);
-    row.append(label, area, size, tools);
+    // What strtbl-check says of this key's entry or value, filled after a conversion.
+    const findings = document.createElement("div");
+    findings.className = "findings";
+    findings.id = "findings-" + index;
+    findings.hidden = true;
+    row.append(label, area, size, tools, findings);
     return row;
   }
 
@@ -670,6 +682,42 @@
     showTable(file.name);
   }
 
+  // strtbl-check's findings on the source just converted, from the same code as the program's;
+  // strtbl's own failure among them is the one the failure box shows.
+  function checkFindings() {
+    const count = call("check");
+    const findings = [];
+    for (let index = 0; index < count; ++index) {
+      call("finding_severity", index);
+      const severity = fromUtf8.decode(result());
+      if (severity === "error" || call("finding_text", index, language === "ja" ? 1 : 0) !== 1) continue;
+      findings.push({severity, key: call("finding_key", index), line: call("finding_line", index),
+                     column: call("finding_column", index), text: fromUtf8.decode(result())});
+    }
+    return findings;
+  }
+
+  // Each finding in the list of the file's, at its line and column, and beside the value it concerns.
+  function showFindings(findings) {
+    const list = $("findings");
+    list.textContent = "";
+    for (const finding of findings) {
+      const said = say.finding(finding.severity, finding.line, finding.column, finding.text);
+      const item = document.createElement("li");
+      item.textContent = said;
+      list.append(item);
+      const beside = finding.key >= 0 && $("findings-" + finding.key);
+      if (beside) {
+        const line = document.createElement("p");
+        line.textContent = said;
+        beside.append(line);
+        beside.hidden = false;
+      }
+    }
+    $("findings-title").textContent = say.findingsTitle;
+    $("checked").hidden = findings.length === 0;
+  }
+
   async function convert(file) {
     const name = utf8.encode(file.name);
     putBytes(name);
@@ -683,6 +731,7 @@
       });
       kind = fed < 0 ? call("outcome") : call("convert_finish");
     }
+    const findings = kindOf(kind) === "NotRead" ? [] : checkFindings();
     if (kindOf(kind) === DONE) {
       const tableName = tableNameOf(file.name);
       setStatus(say.converted(tableName));
@@ -690,8 +739,10 @@
       if (table.encoding === "utf-8" && table.entries.some((entry) => entry.bytes.some((b) => b >= 0x80))) {
         showNote(say.utf8Note);
       }
+      showFindings(findings);
       return;
     }
+    showFindings(findings);
     let where = "";
     const offset = call("fault_offset");
     if (offset >= 0) {

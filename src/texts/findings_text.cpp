@@ -89,9 +89,12 @@ std::string FindingText(const Finding& finding, Language language) {
         case FindingKind::KeyInValue:
             return ja ? key + " の値にキー名 " + other + " が含まれています"
                       : "the value of " + key + " holds the key name " + other;
-        case FindingKind::LoneCrInValue:
-            return ja ? key + " の値に LF の続かない CR があります (全部で " + count + " 個)。CR のまま残ります"
-                      : "the value of " + key + " holds a CR with no LF after it (" + count + " in all); it stays a CR";
+        case FindingKind::LoneCrInValue: {
+            const std::string inAll = finding.count == 1 ? std::string() : " (" + count + " in all)";
+            const std::string inAllJa = finding.count == 1 ? std::string() : " (全部で " + count + " 個)";
+            return ja ? key + " の値に LF の続かない CR があります" + inAllJa + "。CR のまま残ります"
+                      : "the value of " + key + " holds a CR with no LF after it" + inAll + "; it stays a CR";
+        }
         case FindingKind::ByteOrderMark:
             return ja ? "ファイルの先頭に UTF-8 のバイト順マーク (EF BB BF) があります"
                       : "the file starts with UTF-8's byte-order mark (EF BB BF)";

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/findings.h"
 #include "dump/table_framing.h"
 #include "outcome/conversion.h"
 #include "outcome/dump.h"
@@ -30,10 +31,15 @@
 #include "output/string_table.h"
 #include "platform/path_rules.h"
 #include "scan/entry_keys.h"
+#include "texts/findings_text.h"
 #include "texts/messages.h"
 
 namespace strtbl::web {
 namespace {
+
+// The largest source whose findings the page shows: it is held a second
+// time while it is converted.
+constexpr std::size_t kCheckedSourceBytes = std::size_t{16} << 20;
 
 // The values the page holds: those of the last conversion, held as the
 // scanner captured them (a value several keys share is held once), or a
@@ -97,6 +103,11 @@ struct Session {
     TableOutline outline;
     std::optional<TableFraming> framing;
     HeldValues values;
+    // The source as it is converted, kept for strtbl-check's findings when
+    // it is small enough to hold twice; and those findings.
+    bool checking = false;
+    std::string checkedSource;
+    std::vector<Finding> findings;
     RecordLengths lengths{};
     std::vector<std::string_view> parts;
 
@@ -134,6 +145,9 @@ struct Session {
 }  // namespace
 }  // namespace strtbl::web
 
+using strtbl::Finding;
+using strtbl::FindingKind;
+using strtbl::Language;
 using strtbl::Outcome;
 using strtbl::OutcomeKind;
 using strtbl::web::Session;
@@ -238,6 +252,10 @@ EMSCRIPTEN_KEEPALIVE int strtbl_web_convert_begin(Session* session, double sourc
         session->conversion.reset();
         session->place.reset();
         session->values = {};
+        session->findings.clear();
+        session->checkedSource.clear();
+        session->checking = sourceBytes <= static_cast<double>(strtbl::web::kCheckedSourceBytes);
+        if (session->checking) session->checkedSource.reserve(static_cast<std::size_t>(sourceBytes));
         session->taskName.assign(session->Bytes(nameBytes));
         session->conversion.emplace(static_cast<std::uint64_t>(sourceBytes));
         // A source too large is settled before its first byte.
@@ -255,9 +273,12 @@ EMSCRIPTEN_KEEPALIVE int strtbl_web_convert_begin(Session* session, double sourc
 
 // Feeds the buffer's `count` bytes: 1 once the outcome is settled (the rest
 // of the source cannot change it), 0 to go on, -1 when memory ran out (the
-// outcome is then NotRead).
+// outcome is then NotRead). A source that is checked is read to its end.
 EMSCRIPTEN_KEEPALIVE int strtbl_web_convert_feed(Session* session, std::size_t count) {
-    return session->Feeding([&] { return session->conversion->Feed(session->Bytes(count)); });
+    return session->Feeding([&] {
+        if (session->checking) session->checkedSource.append(session->Bytes(count));
+        return session->conversion->Feed(session->Bytes(count)) && !session->checking;
+    });
 }
 
 // The conversion's outcome. On Done the values are the session's, for the
@@ -273,6 +294,57 @@ EMSCRIPTEN_KEEPALIVE int strtbl_web_convert_finish(Session* session) {
         return session->End(std::move(outcome));
     } catch (const std::exception&) {
         return session->OutOfMemory(OutcomeKind::NotRead);
+    }
+}
+
+// ---- strtbl-check's findings on the source just converted -------------------
+
+// Checks the source the last conversion was fed: the number of findings, 0
+// for a source too large to have been kept, -1 when memory ran out.
+EMSCRIPTEN_KEEPALIVE int strtbl_web_check(Session* session) {
+    try {
+        if (session->checking) session->findings = strtbl::CheckSource(session->checkedSource);
+        session->checkedSource = {};
+        session->checking = false;
+        return static_cast<int>(session->findings.size());
+    } catch (const std::exception&) {
+        session->findings.clear();
+        session->checkedSource = {};
+        return -1;
+    }
+}
+
+// Finding `index`: its severity's word ("error", "warning" or "note") as the
+// result, the key whose entry or value it concerns (-1 for the whole file),
+// its line and column, and its text in the page's language (`japanese`), in
+// UTF-8, as the result.
+EMSCRIPTEN_KEEPALIVE void strtbl_web_finding_severity(Session* session, int index) {
+    session->result = strtbl::SeverityWord(session->findings[static_cast<std::size_t>(index)].severity);
+}
+EMSCRIPTEN_KEEPALIVE int strtbl_web_finding_key(Session* session, int index) {
+    const Finding& finding = session->findings[static_cast<std::size_t>(index)];
+    switch (finding.kind) {
+        case FindingKind::Failure: return static_cast<int>(finding.failure.keyIndex);
+        case FindingKind::ByteOrderMark:
+        case FindingKind::Utf16File:
+        case FindingKind::StringTableFile:
+        case FindingKind::EmptyFile: return -1;
+        default: return static_cast<int>(finding.key);
+    }
+}
+EMSCRIPTEN_KEEPALIVE double strtbl_web_finding_line(Session* session, int index) {
+    return static_cast<double>(session->findings[static_cast<std::size_t>(index)].place.line);
+}
+EMSCRIPTEN_KEEPALIVE double strtbl_web_finding_column(Session* session, int index) {
+    return static_cast<double>(session->findings[static_cast<std::size_t>(index)].place.column);
+}
+EMSCRIPTEN_KEEPALIVE int strtbl_web_finding_text(Session* session, int index, int japanese) {
+    try {
+        session->result = strtbl::FindingText(session->findings[static_cast<std::size_t>(index)],
+                                              japanese != 0 ? Language::Japanese : Language::English);
+        return 1;
+    } catch (const std::exception&) {
+        return 0;
     }
 }
 

@@ -230,6 +230,8 @@ def check_tables(page, problems):
     for case in case_table.dump_cases(platform):
         if case.args != [b"t.DAT"] or not isinstance(case.files.get(b"t.DAT"), (bytes, case_table.Fixture)):
             continue
+        if case.stdout_on_terminal or case.console is not None:
+            continue  # what a terminal shows a person, not the source's bytes
         if case.status != 0 and not any(case.stderr == refusal.replace(b"%s", b"t.DAT") for refusal in REFUSALS):
             continue  # the file system's part: stdout full, a folder, no table
         count += 1
@@ -543,12 +545,56 @@ def check_script_holds_no_rules(problems):
             problems.append(f"web/page.js names the key {key.decode()}")
 
 
+# Pitfall 1: Copyright4's quotes forgotten, so that it takes Copyright5's value without a word.
+FORGOTTEN_QUOTES = (b'Message1 "m1"\nMessage2 "m2"\nCopyright1 "c1"\nCopyright2 "c2"\nCopyright3 "c3"\n'
+                    b'Copyright4 = font\nCopyright5 = "Licensed for Japan"\nCopyright6 "c6"\n')
+
+
+def check_findings(page, problems):
+    """strtbl-check's findings, from the same code: in the list at their places and beside the value."""
+    taken = ('Warning, line 6, column 1: Copyright4 has no quotes of its own: the next " comes after '
+             "Copyright5 (line 7, column 1), so Copyright4 takes Copyright5's value.")
+    comment = ["Warning, line 1, column 4: this Message1 in a comment is its first occurrence, which strtbl "
+               "takes as Message1's entry; the entry meant is probably at line 2, column 1.",
+               'Warning, line 1, column 17: Message2 has no quotes of its own: the next " comes after Message1 '
+               "(line 2, column 1), so Message2 takes Message1's value.",
+               "Warning, line 1, column 17: this Message2 in a comment is its first occurrence, which strtbl "
+               "takes as Message2's entry; the entry meant is probably at line 3, column 1."]
+    rows = [
+        # name, source, the list's items, the text beside each value (by key index), the place of a failure
+        ("forgotten quotes convert with a warning beside Copyright4", FORGOTTEN_QUOTES, [taken], {5: taken}, None),
+        ("a source that reads as it converts",
+         b"".join(key + b' "' + key.lower() + b'"\n' for key in KEYS), [], {}, None),
+        ("a key in a comment: strtbl's failure, and why", b"// Message1 and Message2 come first\n"
+         b'Message1 "m1"\nMessage2 "m2"\nCopyright1 "c1"\nCopyright2 "c2"\nCopyright3 "c3"\n'
+         b'Copyright4 "c4"\nCopyright5 "c5"\nCopyright6 "c6"\n', comment, {}, "Line 1, column 4"),
+    ]
+    for name, source, listed, beside, place in rows:
+        page.take("checked.txt", source)
+        shown = page.driver.execute_script(
+            "return [...document.querySelectorAll('#findings li')].map(item => item.textContent)")
+        if shown != listed or page.visible("checked") != bool(listed):
+            problems.append(f"{name}: the page listed {shown!r}, expected {listed!r}")
+        if place is not None and not page.text("where").startswith(place):
+            problems.append(f"{name}: the failure was placed at {page.text('where')!r}, expected {place!r}")
+        for index in range(len(KEYS)) if place is None else ():
+            expected = beside.get(index, "")
+            if page.text(f"findings-{index}") != expected or page.visible(f"findings-{index}") != bool(expected):
+                problems.append(f"{name}: beside {KEYS[index].decode()} the page showed "
+                                f"{page.text(f'findings-{index}')!r}, expected {expected!r}")
+
+
 def check_japanese_explanations(page, problems):
     """Under a Japanese browser the explanation beside the program's message is Japanese too."""
     page.take("missing.txt", b'Message1 "a"\nMessage2 "b"\n')
     meaning = page.text("meaning")
     if meaning != "ファイルに Copyright1 の項目がありません。":
         problems.append(f"the Japanese page explained a missing key as {meaning!r}")
+    page.take("forgotten.txt", FORGOTTEN_QUOTES)
+    expected = ('警告 (6 行 1 列): Copyright4 に自分の " がありません。次の " は Copyright5 (7 行 1 列) の後にあるため、'
+                "Copyright4 の値は Copyright5 の値になります。")
+    if page.text("findings-5") != expected:
+        problems.append(f"the Japanese page said of forgotten quotes {page.text('findings-5')!r}, expected {expected!r}")
 
 
 def save_screenshots(page, folder):
@@ -658,6 +704,7 @@ def main():
         check_labels(page, problems, "Choose a text file or a table (.DAT)")
         check_one_button_each(page, problems)
         check_utf8_note(page, problems)
+        check_findings(page, problems)
         check_page_errors_stay_the_pages(page, problems)
         stage = "the large source"
         check_large_source(page, problems, options.large_mib)
