@@ -7,8 +7,9 @@ if(Python3_Interpreter_FOUND)
   set(STRTBL_SHOW_TABLE ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/examples/show_table.py
                         ${STRTBL_EXAMPLE_DIR}/messages.DAT)
 else()
-  # The source form of the table, as strtbl-dump gives it back.
-  set(STRTBL_SHOW_TABLE $<TARGET_FILE:strtbl-dump> ${STRTBL_EXAMPLE_DIR}/messages.DAT)
+  # The source form of the table, as strtbl-dump gives it back, for a person to read: the build
+  # tool's pipe would otherwise get its exact Shift_JIS bytes.
+  set(STRTBL_SHOW_TABLE $<TARGET_FILE:strtbl-dump> --view ${STRTBL_EXAMPLE_DIR}/messages.DAT)
 endif()
 add_custom_target(example
   COMMAND ${CMAKE_COMMAND} -E make_directory ${STRTBL_EXAMPLE_DIR}

@@ -35,6 +35,18 @@ else()
   # A plain install's documents: a component that no package takes.
   install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/strtbl COMPONENT documents)
+  # What the README links to, in both the install and the package, so that every link works
+  # offline (cmake/readme_links.py checks it).
+  foreach(component documents runtime)
+    set(only "")
+    if(component STREQUAL runtime)
+      set(only EXCLUDE_FROM_ALL)
+    endif()
+    install(FILES ${CMAKE_SOURCE_DIR}/docs/development.md ${CMAKE_SOURCE_DIR}/docs/performance.md
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/strtbl/docs COMPONENT ${component} ${only})
+    install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/screenshots
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/strtbl/docs COMPONENT ${component} ${only})
+  endforeach()
 
   # Files only the .deb carries: a plain install leaves them out, and the
   # packages, which install each component on its own, get them. Debian's
@@ -63,8 +75,8 @@ else()
     install(FILES ${CMAKE_BINARY_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
             DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${name} COMPONENT ${component} EXCLUDE_FROM_ALL)
   endforeach()
-  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/strtbl
-          COMPONENT runtime EXCLUDE_FROM_ALL)
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/strtbl COMPONENT runtime EXCLUDE_FROM_ALL)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
           DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME strtbl COMPONENT runtime
           EXCLUDE_FROM_ALL)

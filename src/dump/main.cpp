@@ -16,8 +16,8 @@ using strtbl::platform::Stream;
 // `strtbl-dump t.DAT > t.txt` never puts a message where a source belongs.
 constexpr Stream kMessages = Stream::Error;
 
-// TABLE with at most one -o FILE (--output FILE, --output=FILE) before or
-// after it; "--" ends the options. "-" is a file name like any other.
+// TABLE with at most one -o FILE (--output FILE, --output=FILE), or --view,
+// before or after it; "--" ends the options. "-" is a file name like any other.
 std::optional<strtbl::DumpRequest> ParseArguments(const std::vector<std::string>& arguments) {
     strtbl::DumpRequest request;
     bool haveTable = false;
@@ -27,6 +27,11 @@ std::optional<strtbl::DumpRequest> ParseArguments(const std::vector<std::string>
         std::optional<std::string> output;
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && argument == "--view") {
+            if (request.view) return std::nullopt;
+            request.view = true;
             continue;
         }
         if (!optionsEnded && (argument == "-o" || argument == "--output")) {
@@ -44,7 +49,8 @@ std::optional<strtbl::DumpRequest> ParseArguments(const std::vector<std::string>
             haveTable = true;
         }
     }
-    if (!haveTable) return std::nullopt;
+    // The view is for a person; a file gets the exact source.
+    if (!haveTable || (request.view && request.outputPath)) return std::nullopt;
     return request;
 }
 

@@ -45,14 +45,15 @@ constexpr std::string_view kConvertJapanese =
     "終了ステータス: 0 成功、1 失敗\n";
 
 constexpr std::string_view kDumpEnglish =
-    "usage: strtbl-dump [-o FILE] TABLE\n"
+    "usage: strtbl-dump [-o FILE | --view] TABLE\n"
     "       strtbl-dump --help | --version\n"
     "\n"
     "Turns a string table back into a source text that strtbl converts into the\n"
     "same table. The source goes to standard output, or with -o (--output) into\n"
     "FILE, which is replaced only once it is complete. On a terminal or a console\n"
-    "the values are shown decoded (Shift_JIS or UTF-8) and other bytes as \\xHH; in\n"
-    "a pipe or a file the source is the exact bytes.\n"
+    "the values are shown decoded (Shift_JIS or UTF-8) and other bytes as \\xHH, and\n"
+    "so they are everywhere with --view; in a pipe or a file the source is otherwise\n"
+    "the exact bytes.\n"
     "\n"
     "Its messages go to standard error, as fixed Japanese texts, and with\n"
     "STRTBL_MESSAGE_CHARSET=locale in the locale's character set. strtbl-check\n"
@@ -61,14 +62,14 @@ constexpr std::string_view kDumpEnglish =
     "Exit status: 0 success, 1 failure\n";
 
 constexpr std::string_view kDumpJapanese =
-    "使い方: strtbl-dump [-o 出力ファイル] 文字列テーブル\n"
+    "使い方: strtbl-dump [-o 出力ファイル | --view] 文字列テーブル\n"
     "        strtbl-dump --help | --version\n"
     "\n"
     "文字列テーブルを、strtbl が同じ表に変換するソーステキストに戻します。\n"
     "ソースは標準出力に書き出し、-o (--output) を付けるとそのファイルに書き出します。\n"
     "ファイルは最後まで書けたときだけ置き換えるので、失敗しても元のままです。\n"
     "端末やコンソールでは値を Shift_JIS か UTF-8 として読める形で示し、それ以外のバイトは \\xHH とします。\n"
-    "パイプやファイルにはバイト列をそのまま書き出します。\n"
+    "--view を付けるとどこでもそう示し、付けなければパイプやファイルにはバイト列をそのまま書き出します。\n"
     "\n"
     "メッセージは固定の日本語で標準エラー出力に書き出し、STRTBL_MESSAGE_CHARSET=locale の\n"
     "ときはロケールの文字コードで書き出します。ソースは strtbl-check で確かめられます。\n"

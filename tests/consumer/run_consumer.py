@@ -4,7 +4,7 @@
 usage: run_consumer.py --build-dir BUILD --work-dir DIR [--cmake CMAKE] [--cc CC] [--cxx CXX]
                        [--libdir LIBDIR] [--readme README.md]
 
-Checks, in order: find_package and strtbl_add_tables in another CMake project
+Checks, in order: the installed README's links, find_package and strtbl_add_tables in another CMake project
 (a C and a C++ reader of the table it made, converted once for both, the
 source tree left unwritten, OUTPUTS installing it beside them), a rebuild
 after the source changes, a source that lacks a key failing the build with
@@ -94,6 +94,10 @@ def main():
     require(done.returncode == 0, "cmake --install into a scratch tree", done.stdout)
     prefix = os.path.join(work, "moved")
     shutil.move(installed, prefix)
+    # Every link of the installed README names an installed file: it is read offline.
+    done = run([sys.executable, "-B", os.path.join(HERE, "..", "..", "cmake", "readme_links.py"),
+                os.path.join(prefix, "share", "doc", "strtbl")])
+    require(done.returncode == 0, "every link of the installed README works", done.stdout)
 
     # A scratch copy of the project, so that changing its source writes nothing of ours.
     project = os.path.join(work, "project")

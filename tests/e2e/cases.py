@@ -145,7 +145,7 @@ def convert_cases(platform):
         Case("--help under a Japanese locale, in its character set", [b"--help"], locale="ja_JP.UTF-8",
              stdout=contents_of("help_ja.txt").decode("utf-8").encode(
                  "cp932" if platform.name == "windows" else "utf-8")),
-        Case("--version", [b"--version"], stdout=b"strtbl 1.3.0\n"),
+        Case("--version", [b"--version"], stdout=b"strtbl 1.4.0\n"),
         Case("--help to a full stdout", [b"--help"], stdout_to="full", status=1,
              platforms=("posix",)),
         Case("--version with another argument is a wrong count", [b"--version", b"x"],
@@ -463,7 +463,7 @@ def dump_cases(platform):
 
         # ---- Options, only as the one argument ----
         Case("--help", [b"--help"], stdout=contents_of("dump_help.txt")),
-        Case("--version", [b"--version"], stdout=b"strtbl-dump 1.3.0\n"),
+        Case("--version", [b"--version"], stdout=b"strtbl-dump 1.4.0\n"),
         Case("--help to a full stdout", [b"--help"], stdout_to="full", status=1,
              platforms=("posix",)),
 
@@ -478,6 +478,11 @@ def dump_cases(platform):
                     'Copyright4 ""\nCopyright5 ""\nCopyright6 "\\x1B"\n'.encode(), platforms=("posix",)),
         Case("in a pipe, the same table's exact bytes", [b"t.DAT"], files={b"t.DAT": readable_table},
              locale="C.UTF-8", stdout=readable_source, binary_stdout=True),
+        Case("--view in a pipe: as a terminal shows it", [b"--view", b"t.DAT"], files={b"t.DAT": readable_table},
+             locale="C.UTF-8", stdout=readable_screen.encode("utf-8"), platforms=("posix",), native_only=True),
+        Case("--view with -o is a wrong argument", [b"--view", b"-o", b"t.txt", b"t.DAT"],
+             files={b"t.DAT": readable_table},
+             stderr=bad_arguments([platform.argv0, b"--view", b"-o", b"t.txt", b"t.DAT"]), status=1),
         Case("console: a table dropped on the program is shown and waits for a key", [b"t.DAT"],
              files={b"t.DAT": readable_table}, console="own", waits=True, key=b"k",
              screen=readable_screen, locale="C.UTF-8", platforms=("windows",)),
@@ -543,5 +548,5 @@ def check_cases(platform):
              files={b"s.txt": eight(*[b"v"] * 8)},
              stderr=bad_arguments([platform.argv0, b"--encoding=latin1", b"s.txt"]), status=1),
         Case("--help", [b"--help"], stdout=contents_of("check_help.txt")),
-        Case("--version", [b"--version"], stdout=b"strtbl-check 1.3.0\n"),
+        Case("--version", [b"--version"], stdout=b"strtbl-check 1.4.0\n"),
     ]

@@ -29,6 +29,9 @@ Outcome MakeSource(const EntryValues& values, std::string& source);
 struct DumpRequest {
     std::string tablePath;
     std::optional<std::string> outputPath;  // -o FILE; standard output without it
+    // --view: standard output gets the source for a person to read, as a
+    // terminal does, wherever it goes (a build log's pipe).
+    bool view = false;
 };
 
 // strtbl-dump's run: reads the table, lays out its source, and writes it to

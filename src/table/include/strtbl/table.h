@@ -16,9 +16,9 @@ extern "C" {
 
 /* The version of this library and of the programs it comes with. */
 #define STRTBL_VERSION_MAJOR 1
-#define STRTBL_VERSION_MINOR 3
+#define STRTBL_VERSION_MINOR 4
 #define STRTBL_VERSION_PATCH 0
-#define STRTBL_VERSION_STRING "1.3.0"
+#define STRTBL_VERSION_STRING "1.4.0"
 
 #define STRTBL_ENTRY_COUNT 8
 
