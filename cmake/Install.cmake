@@ -149,7 +149,9 @@ strtbl reads a source text that holds eight entries, Message1, Message2 and
 Copyright1 to Copyright6, each followed by a value in double quotes, and
 writes their values byte for byte into a string table beside it: eight
 records of a 32-bit big-endian length and the bytes. strtbl-dump turns a
-table back into a source. Messages are fixed Japanese texts.")
+table back into a source; strtbl-check shows, with line and column, what
+strtbl would say of a source and what it takes without a word. Messages are
+fixed Japanese texts.")
   set(CPACK_DEBIAN_DEV_PACKAGE_NAME strtbl-dev)
   set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_DEV_DESCRIPTION
