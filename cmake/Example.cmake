@@ -1,5 +1,5 @@
 # `example` target: converts the bundled example inside the build tree and shows the table.
-# It builds both programs, so that an install after it finds everything it installs.
+# It builds every program, so that an install after it finds everything it installs.
 set(STRTBL_EXAMPLE_DIR ${CMAKE_BINARY_DIR}/example)
 find_package(Python3 QUIET COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
@@ -18,4 +18,4 @@ add_custom_target(example
   COMMAND ${STRTBL_SHOW_TABLE}
   COMMENT "Converting examples/messages.txt into ${STRTBL_EXAMPLE_DIR}/messages.DAT"
   VERBATIM)
-add_dependencies(example strtbl strtbl-dump)
+add_dependencies(example strtbl strtbl-dump strtbl-check)
