@@ -14,17 +14,12 @@
 namespace strtbl {
 namespace {
 
+// No such place. A key's occurrences are found with `find`: strtbl counts one
+// that ends on the text's last byte too.
 constexpr std::size_t kNone = std::string_view::npos;
 
 bool IsWordByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// The next occurrence of `key` at or after `from`, as strtbl counts them
-// (one that ends on the text's last byte too); kNone where there is none.
-std::size_t FindKey(std::string_view text, std::string_view key, std::size_t from) {
-    const std::size_t at = text.find(key, from);
-    return at == std::string_view::npos ? kNone : at;
 }
 
 // One key's entry as the text reads without any rule of strtbl's beyond the
@@ -41,7 +36,7 @@ public:
     explicit SourceView(std::string_view text) : text_(text) {
         for (std::size_t key = 0; key < kEntryCount; ++key) {
             Entry& entry = entries_[key];
-            entry.start = FindKey(text, EntryKeys[key], 0);
+            entry.start = text.find(EntryKeys[key], 0);
             if (entry.start == kNone) continue;
             const std::size_t open = text.find('"', entry.start + EntryKeys[key].size());
             if (open == std::string_view::npos) continue;
@@ -180,8 +175,8 @@ void AddKeyWarnings(const SourceView& source, std::vector<Finding>& findings) {
         std::size_t meant = kNone;
         const bool inComment = source.InComment(entry.start);
         if ((inComment || source.InsideWord(entry.start, size)) && !source.InsideValue(entry.start)) {
-            for (std::size_t at = FindKey(text, EntryKeys[key], entry.start + 1); at != kNone;
-                 at = FindKey(text, EntryKeys[key], at + 1)) {
+            for (std::size_t at = text.find(EntryKeys[key], entry.start + 1); at != kNone;
+                 at = text.find(EntryKeys[key], at + 1)) {
                 if (!source.InComment(at) && !source.InsideWord(at, size) && !source.InsideValue(at)) {
                     meant = at;
                     break;
@@ -200,8 +195,8 @@ void AddKeyWarnings(const SourceView& source, std::vector<Finding>& findings) {
         Finding again = Make(Severity::Warning, FindingKind::KeyAgain, kNone, key);
         again.count = 0;
         again.other = entry.start;
-        for (std::size_t at = FindKey(text, EntryKeys[key], entry.start + 1); at != kNone;
-             at = FindKey(text, EntryKeys[key], at + 1)) {
+        for (std::size_t at = text.find(EntryKeys[key], entry.start + 1); at != kNone;
+             at = text.find(EntryKeys[key], at + 1)) {
             if (at == meant || source.InsideValue(at)) continue;
             if (key == kMessage2Key && source.AloneOnLine(at, size)) continue;
             if (again.count++ == 0) again.offset = at;
@@ -235,17 +230,6 @@ void AddValueWarnings(const SourceView& source, std::vector<Finding>& findings) 
     }
 }
 
-// The offset of the first byte of `value` that starts no valid character in
-// `encoding`, or kNone.
-std::size_t FirstInvalid(std::string_view value, TextEncoding encoding) {
-    for (std::size_t at = 0; at < value.size();) {
-        const std::size_t length = CharacterLength(value, at, encoding);
-        if (length == 0) return at;
-        at += length;
-    }
-    return kNone;
-}
-
 bool IsAscii(std::string_view value) {
     return std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -260,14 +244,14 @@ void AddEncodingNotes(const SourceView& source, const CheckOptions& options, std
         if (!entry.HasValue() || source.OwnerOf(entry.open) != key) continue;
         const std::string_view value = text.substr(entry.open + 1, entry.close - entry.open - 1);
         if (options.encoding) {
-            const std::size_t invalid = FirstInvalid(value, *options.encoding);
+            const std::size_t invalid = FirstInvalidByte(value, *options.encoding);
             if (invalid == kNone) continue;
             Finding finding = Make(Severity::Note, FindingKind::NotValidText, entry.open + 1 + invalid, key);
             finding.encoding = *options.encoding;
             findings.push_back(finding);
             continue;
         }
-        const std::size_t invalid = FirstInvalid(value, TextEncoding::Utf8);
+        const std::size_t invalid = FirstInvalidByte(value, TextEncoding::Utf8);
         if (invalid == kNone && !IsAscii(value) && utf8Key == kEntryCount) utf8Key = key;
         if (invalid != kNone && otherKey == kEntryCount) {
             otherKey = key;

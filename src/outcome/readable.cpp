@@ -6,15 +6,6 @@
 namespace strtbl {
 namespace {
 
-bool ValidThroughout(std::string_view value, TextEncoding encoding) {
-    for (std::size_t at = 0; at < value.size();) {
-        const std::size_t length = CharacterLength(value, at, encoding);
-        if (length == 0) return false;
-        at += length;
-    }
-    return true;
-}
-
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // What the text holds at `at`: a character of `size` bytes, decoded into
@@ -93,9 +84,18 @@ std::size_t CharacterLength(std::string_view bytes, std::size_t at, TextEncoding
     return length;
 }
 
+std::size_t FirstInvalidByte(std::string_view bytes, TextEncoding encoding) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = CharacterLength(bytes, at, encoding);
+        if (length == 0) return at;
+        at += length;
+    }
+    return std::string_view::npos;
+}
+
 TextEncoding GuessEncoding(const std::vector<std::string_view>& values) {
     for (const std::string_view value : values) {
-        if (!ValidThroughout(value, TextEncoding::Utf8)) return TextEncoding::ShiftJis;
+        if (FirstInvalidByte(value, TextEncoding::Utf8) != std::string_view::npos) return TextEncoding::ShiftJis;
     }
     return TextEncoding::Utf8;
 }

@@ -17,6 +17,10 @@ enum class TextEncoding { ShiftJis, Utf8 };
 // 0x81-0x9F or 0xE0-0xFC and a trail byte 0x40-0x7E or 0x80-0xFC.
 std::size_t CharacterLength(std::string_view bytes, std::size_t at, TextEncoding encoding);
 
+// The offset of the first byte of `bytes` that starts no valid character in
+// `encoding`, or std::string_view::npos when every character is valid.
+std::size_t FirstInvalidByte(std::string_view bytes, TextEncoding encoding);
+
 // The page's guess, which strtbl-dump and strtbl-check share: UTF-8 when
 // every value is valid UTF-8, else Shift_JIS.
 TextEncoding GuessEncoding(const std::vector<std::string_view>& values);
