@@ -56,6 +56,9 @@ function(strtbl_check_prerequisites)
       # The consumer project builds a C reader with pkg-config alone.
       find_program(STRTBL_PKG_CONFIG pkg-config)
       strtbl_prerequisite(tests_missing STRTBL_PKG_CONFIG pkg-config pkg-config)
+      # It is built with Ninja and Ninja Multi-Config too, beside make.
+      find_program(STRTBL_NINJA ninja)
+      strtbl_prerequisite(tests_missing STRTBL_NINJA Ninja ninja-build)
     elseif(CHECK_KIND STREQUAL "windows")
       # wine with the loader of the programs' size, and the locale files from which the tests
       # compile a Japanese locale (code page 932) of their own.

@@ -58,7 +58,7 @@ if(cross_aarch64)
   run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${arm64} -DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/linux-cross.cmake
       -DSTRTBL_CROSS_TRIPLE=aarch64-linux-gnu -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
       -DCMAKE_INSTALL_LIBDIR=lib/aarch64-linux-gnu -DSTRTBL_PACKAGES_REQUIRED=ON -DSTRTBL_TESTS=OFF)
-  run(${CMAKE_COMMAND} --build ${arm64})
+  run(${CMAKE_COMMAND} --build ${arm64} --parallel 8)
   run(${CMAKE_CPACK_COMMAND} --config ${arm64}/CPackConfig.cmake -B ${staging}/deb-arm64)
   file(GLOB debs ${staging}/deb-arm64/*.deb)
   list(APPEND packages ${debs})
@@ -77,7 +77,7 @@ foreach(processor i686 x86_64)
   run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${windows}
       -DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/mingw-w64.cmake -DSTRTBL_WINDOWS_PROCESSOR=${processor}
       -DCMAKE_BUILD_TYPE=Release -DSTRTBL_TESTS=OFF)
-  run(${CMAKE_COMMAND} --build ${windows})
+  run(${CMAKE_COMMAND} --build ${windows} --parallel 8)
   run(${CMAKE_CPACK_COMMAND} --config ${windows}/CPackConfig.cmake -B ${staging}/zip-${processor})
   file(GLOB zips ${staging}/zip-${processor}/*.zip)
   foreach(zip IN LISTS zips)
@@ -92,7 +92,7 @@ if(EXISTS ${STRTBL_EMSCRIPTEN_TOOLCHAIN})
   set(web ${BINARY_DIR}/release-web)
   run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${web} -DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/emscripten.cmake
       -DCMAKE_BUILD_TYPE=MinSizeRel -DSTRTBL_TESTS=OFF)
-  run(${CMAKE_COMMAND} --build ${web})
+  run(${CMAKE_COMMAND} --build ${web} --parallel 8)
   list(APPEND packages ${web}/strtbl.html)
 else()
   message(STATUS "no emscripten: the release has no strtbl.html")

@@ -6,11 +6,21 @@
 # same relative place in the calling directory's binary tree: text/title.txt
 # gives ${CMAKE_CURRENT_BINARY_DIR}/text/title.DAT. A source outside the calling
 # directory (a path through .., or an absolute one) goes below
-# ${CMAKE_CURRENT_BINARY_DIR}/strtbl-outside/, at its absolute path without the
-# root: /home/me/assets/title.txt gives strtbl-outside/home/me/assets/title.DAT.
+# ${CMAKE_CURRENT_BINARY_DIR}/strtbl-outside/, at its path relative to the
+# calling directory with each .. written as __: ../assets/title.txt gives
+# strtbl-outside/__/assets/title.DAT, the same wherever the checkout lives. Only
+# a source on another drive than the calling directory (Windows) keeps its
+# absolute path there, with the drive as a folder (strtbl-outside/D/assets/...).
 # The source is copied there first, because the converter writes beside its
-# source: nothing outside the binary tree is ever written. Two sources whose
-# tables would be one file stop the configure, naming both.
+# source: nothing outside the binary tree is ever written.
+#
+# These stop the configure with a message that names the source and says why:
+# two sources whose tables would be one file, also when the two names differ
+# only in case (one file on Windows and macOS); a source that does not exist and
+# is not generated (file(GLOB) splits a name at ';' and gives a '\' in it as '/'); and a
+# name holding ';', '$<' (which CMake would read as a generator expression) or,
+# outside Windows, '\' (which CMake reads as a separator), and a table whose name
+# would hold '#', '<' or '>', which CMake allows in no build rule's output.
 #
 # A changed source is converted again; a source the converter refuses fails the
 # build with its message, in the locale's character set
@@ -34,6 +44,51 @@
 # The script that copies and converts one source, installed beside this file.
 set(_STRTBL_CONVERT_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/strtblConvert.cmake")
 
+# Stops the configure when a source's name cannot pass through a build rule unchanged. `source`
+# is the name as the caller gave it, `original` its absolute form.
+function(_strtbl_refuse_hostile_name source original)
+  set(why "")
+  if(source MATCHES ";")
+    set(why "its name holds ';', which CMake reads as a list separator")
+  elseif(source MATCHES [[\$<]])
+    set(why "its name holds '$<', which CMake would read as a generator expression")
+  elseif(NOT CMAKE_HOST_WIN32 AND source MATCHES [[\\]])
+    set(why "its name holds '\\', which CMake reads as a folder separator; write '/' between folders")
+  elseif(NOT EXISTS "${original}")
+    get_source_file_property(generated "${original}" GENERATED)
+    if(NOT generated)
+      set(why "it does not exist (file(GLOB) splits a name at ';' and gives a '\\' in it as '/')")
+    endif()
+  endif()
+  if(why)
+    message(FATAL_ERROR "strtbl_add_tables: ${source}: not converted: ${why}")
+  endif()
+endfunction()
+
+# Sets `out` to where the copy of the source `original` goes, relative to the calling binary
+# directory: its own relative path inside the calling directory, and below strtbl-outside/ with each
+# leading .. written as __ outside it, so that the place follows from the path and not from where
+# the checkout lives.
+function(_strtbl_place original out)
+  cmake_path(RELATIVE_PATH original BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" OUTPUT_VARIABLE place)
+  if(IS_ABSOLUTE "${place}" OR place STREQUAL "")
+    # Another drive: no relative path exists, the drive becomes a folder.
+    cmake_path(GET original ROOT_NAME root_name)
+    cmake_path(GET original RELATIVE_PART below_root)
+    string(REPLACE ":" "" root_name "${root_name}")
+    set(place "")
+    cmake_path(APPEND place "strtbl-outside" ${root_name} "${below_root}")
+  elseif(place MATCHES "^\\.\\.(/|$)")
+    set(ups "")
+    while(place MATCHES "^\\.\\./(.*)$")
+      set(place "${CMAKE_MATCH_1}")
+      string(APPEND ups "__/")
+    endwhile()
+    set(place "strtbl-outside/${ups}${place}")
+  endif()
+  set(${out} "${place}" PARENT_SCOPE)
+endfunction()
+
 function(strtbl_add_tables target)
   cmake_parse_arguments(PARSE_ARGV 1 STRTBL "CHECK;WERROR" "OUTPUTS;INSTALL_DESTINATION" "SOURCES")
   if(STRTBL_UNPARSED_ARGUMENTS OR NOT STRTBL_SOURCES OR (STRTBL_WERROR AND NOT STRTBL_CHECK))
@@ -54,6 +109,7 @@ function(strtbl_add_tables target)
   foreach(source IN LISTS STRTBL_SOURCES)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
                OUTPUT_VARIABLE original)
+    _strtbl_refuse_hostile_name("${source}" "${original}")
     string(MD5 key "${original}")
     get_property(converter GLOBAL PROPERTY STRTBL_CONVERTER_${key})
     if(converter)
@@ -61,27 +117,33 @@ function(strtbl_add_tables target)
       get_property(table TARGET ${converter} PROPERTY STRTBL_TABLE)
       get_property(place TARGET ${converter} PROPERTY STRTBL_PLACE)
     else()
-      # Where the copy goes, relative to the binary directory.
-      cmake_path(RELATIVE_PATH original BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" OUTPUT_VARIABLE place)
-      if(place MATCHES "^\\.\\.(/|$)" OR IS_ABSOLUTE "${place}")
-        cmake_path(GET original ROOT_NAME root_name)
-        cmake_path(GET original RELATIVE_PART below_root)
-        string(REPLACE ":" "" root_name "${root_name}")
-        cmake_path(APPEND place_outside "strtbl-outside" ${root_name} "${below_root}")
-        set(place "${place_outside}")
-      endif()
+      _strtbl_place("${original}" place)
       cmake_path(GET place PARENT_PATH directory)
       cmake_path(GET place STEM LAST_ONLY stem)
       cmake_path(APPEND CMAKE_CURRENT_BINARY_DIR "${place}" OUTPUT_VARIABLE copy)
       cmake_path(APPEND CMAKE_CURRENT_BINARY_DIR "${directory}" "${stem}.DAT" OUTPUT_VARIABLE table)
       cmake_path(NORMAL_PATH table)
 
-      string(MD5 table_key "${table}")
+      # CMake allows none of these in a build rule's output, and the table's name holds the stem.
+      if("${directory}/${stem}" MATCHES "([#<>])")
+        message(FATAL_ERROR "strtbl_add_tables: ${source}: not converted: its table's name would hold "
+                            "'${CMAKE_MATCH_1}', which CMake does not allow in a build rule's output")
+      endif()
+
+      # Tables are told apart as a file system that ignores case tells them apart.
+      string(TOLOWER "${table}" folded_table)
+      string(MD5 table_key "${folded_table}")
       get_property(other GLOBAL PROPERTY STRTBL_TABLE_SOURCE_${table_key})
       if(other)
-        message(FATAL_ERROR "strtbl_add_tables: ${other} and ${original} would both become ${table}")
+        get_property(other_table GLOBAL PROPERTY STRTBL_TABLE_${table_key})
+        if(other_table STREQUAL table)
+          message(FATAL_ERROR "strtbl_add_tables: ${other} and ${original} would both become ${table}")
+        endif()
+        message(FATAL_ERROR "strtbl_add_tables: ${other} and ${original} would both become ${table} "
+                            "on a file system that ignores case, where ${other_table} is the same file")
       endif()
       set_property(GLOBAL PROPERTY STRTBL_TABLE_SOURCE_${table_key} "${original}")
+      set_property(GLOBAL PROPERTY STRTBL_TABLE_${table_key} "${table}")
 
       # A readable name from the place, made unique when another source took it.
       string(MAKE_C_IDENTIFIER "strtbl_table_${place}" converter)
