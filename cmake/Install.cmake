@@ -99,6 +99,10 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/strtblConfigVersion.cmake
 install(FILES ${CMAKE_BINARY_DIR}/strtblConfig.cmake ${CMAKE_BINARY_DIR}/strtblConfigVersion.cmake
               ${CMAKE_SOURCE_DIR}/cmake/strtblTables.cmake ${CMAKE_SOURCE_DIR}/cmake/strtblConvert.cmake
         DESTINATION ${STRTBL_CMAKE_DIR} COMPONENT dev)
+# The same for MSBuild and Visual Studio: strtbl.targets finds the programs at ../../../bin from its
+# folder, in the ZIP (which packs every component) and in a Linux install alike.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/msbuild/strtbl.targets
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/strtbl/msbuild COMPONENT dev)
 
 # pkg-config finds the prefix from where the .pc file stands.
 file(RELATIVE_PATH STRTBL_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)

@@ -104,6 +104,15 @@ function(strtbl_check_prerequisites)
     endif()
   endif()
 
+  # The examples for other build systems, built against an install tree: asked for by name, so
+  # what they lack always stops the configure.
+  if(STRTBL_BUILD_SYSTEM_TESTS AND CHECK_KIND STREQUAL "native")
+    find_program(STRTBL_MESON meson)
+    strtbl_prerequisite(other_missing STRTBL_MESON Meson meson)
+    find_program(STRTBL_XBUILD xbuild)
+    strtbl_prerequisite(other_missing STRTBL_XBUILD "xbuild, an MSBuild engine" mono-xbuild)
+  endif()
+
   if(STRTBL_PACKAGES_REQUIRED)
     # CPack's .deb generator reads each file's type and its shared libraries (dpkg-shlibdeps,
     # without which a package's dependencies would depend on the machine), and the source
