@@ -24,7 +24,10 @@ import subprocess
 import sys
 import time
 
-from project_checks import (EXAMPLE_VALUES, FORGOTTEN_VALUES, FORGOTTEN_WARNING, MISSING_COPYRIGHT4,
+# The shared checks are imported from the source tree, which the tests never write into.
+sys.dont_write_bytecode = True
+from project_checks import (EXAMPLE_VALUES,  # noqa: E402
+                            FORGOTTEN_VALUES, FORGOTTEN_WARNING, MISSING_COPYRIGHT4,
                             listing, read, require, table_bytes, tree_state)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
