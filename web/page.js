@@ -14,8 +14,9 @@
       dropHint: "Or drop a file anywhere on this page.",
       privacy: "Your file stays on this computer: the page sends nothing and works offline.",
       encoding: "Show and edit the texts as",
-      escapes: "Bytes that are not text in this encoding, and line returns (CR), show as codes such as " +
-               "\\x0D; leave them as they are to keep them. To type a backslash before an x, type two.",
+      escapes: "Bytes that are not text in this encoding, line returns (CR) and other control characters " +
+               "show as codes such as \\x0D; leave them as they are to keep them. To type a backslash before " +
+               "an x, type two.",
       saveTable: (name) => `Download ${name}`,
       saveSource: (name) => `Download the text file ${name}`,
       loading: "Loading…",
@@ -52,7 +53,7 @@
       dropHint: "ページのどこにでもファイルをドロップできます。",
       privacy: "ファイルはこのコンピューターから出ません。ページは何も送信せず、オフラインで動きます。",
       encoding: "文字列の表示と編集に使う文字コード",
-      escapes: "この文字コードで文字にならないバイトと改行コードの CR は \\x0D のような記号で表示されます。" +
+      escapes: "この文字コードで文字にならないバイト、改行コードの CR などの制御文字は \\x0D のような記号で表示されます。" +
                "そのままにすればバイトは変わりません。x の前に円記号を打つときは 2 つ続けてください。",
       saveTable: (name) => `${name} をダウンロード`,
       saveSource: (name) => `テキストファイル ${name} をダウンロード`,
@@ -287,12 +288,29 @@
     }
   }
 
+  // The length of the control character at `i`, or 0, as strtbl-dump's view
+  // finds them (ControlLength in src/outcome/readable.h): a C0 control but a
+  // line feed or a tab, or DEL; in UTF-8 also a C1 control (C2 80 to C2 9F) and
+  // a direction override or isolate (E2 80 AA to E2 80 AE, E2 81 A6 to E2 81 A9),
+  // which would reorder the text box's line. A text box holds no CR either: it
+  // reads one as a line break.
+  function controlLength(bytes, i, encoding) {
+    const b = bytes[i];
+    if ((b < 0x20 && b !== 0x0a && b !== 0x09) || b === 0x7f) return 1;
+    if (encoding !== "utf-8") return 0;
+    if (b === 0xc2 && bytes[i + 1] >= 0x80 && bytes[i + 1] <= 0x9f) return 2;
+    if (b === 0xe2 && bytes[i + 1] === 0x80 && bytes[i + 2] >= 0xaa && bytes[i + 2] <= 0xae) return 3;
+    if (b === 0xe2 && bytes[i + 1] === 0x81 && bytes[i + 2] >= 0xa6 && bytes[i + 2] <= 0xa9) return 3;
+    return 0;
+  }
+
   const decoderFor = (encoding) => encoding === "utf-8" ? fromUtf8 : shiftJis;
   const lengthFor = (encoding) => encoding === "utf-8" ? utf8Length : shiftJisLength;
   const hex = (b) => "\\x" + b.toString(16).toUpperCase().padStart(2, "0");
 
-  // The bytes as text: characters as they are, other bytes as \xHH, and a
-  // backslash doubled only where it would read as the start of one of those.
+  // The bytes as text: characters as they are, control characters and other
+  // bytes as \xHH, and a backslash doubled only where it would read as the
+  // start of one of those.
   function textOf(bytes, encoding) {
     const length = lengthFor(encoding), decoder = decoderFor(encoding);
     const units = [];  // characters, and numbers for raw bytes
@@ -303,12 +321,13 @@
       if (start < end) for (const character of decoder.decode(bytes.subarray(start, end))) units.push(character);
     };
     for (let i = 0; i < bytes.length;) {
-      // A text box holds no CR (it reads one as a line break): a CR shows as a byte, and stays one.
-      const n = bytes[i] === 13 ? 0 : length(bytes, i);
+      const control = controlLength(bytes, i, encoding);
+      const n = control > 0 ? 0 : length(bytes, i);
       if (n > 0) { i += n; continue; }
       literal(i);
-      units.push(bytes[i]);
-      start = ++i;
+      const end = i + Math.max(control, 1);
+      for (; i < end; ++i) units.push(bytes[i]);
+      start = i;
     }
     literal(bytes.length);
     const isHex = (unit) => typeof unit === "string" && /^[0-9A-Fa-f]$/.test(unit);

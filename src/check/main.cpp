@@ -71,6 +71,9 @@ int Run(int argc, char* argv[]) {
         return 1;
     }
     bool failed = false;
+    // Each finding is one line of the program's own: a name's line feed or
+    // escape sequence is shown as \xHH, in a pipe too, so that it can neither
+    // break a line nor forge one.
     for (const std::string& source : request->sources) {
         std::vector<strtbl::Finding> findings;
         const strtbl::Outcome read = strtbl::CheckFile(source, request->options, findings);
@@ -78,14 +81,14 @@ int Run(int argc, char* argv[]) {
             // The whole file is at fault: the GNU form without a place.
             strtbl::Finding finding;
             finding.failure = read;
-            strtbl::platform::WriteNativeText(console, Stream::Output, source);
+            strtbl::PrintName(console, Stream::Output, source, strtbl::NameEscapes::Always);
             strtbl::platform::WriteLocaleText(console, Stream::Output,
                                               ": error: " + strtbl::FindingText(finding, language) + "\n");
             failed = true;
             continue;
         }
         for (const strtbl::Finding& finding : findings) {
-            strtbl::platform::WriteNativeText(console, Stream::Output, source);
+            strtbl::PrintName(console, Stream::Output, source, strtbl::NameEscapes::Always);
             strtbl::platform::WriteLocaleText(console, Stream::Output, strtbl::FindingLineAfterName(finding, language));
             failed = failed || finding.severity == strtbl::Severity::Error ||
                      (request->warningsAreErrors && finding.severity == strtbl::Severity::Warning);

@@ -64,7 +64,7 @@ Outcome DumpFileOrThrow(const DumpRequest& request, const platform::Console& con
         }
         return Outcome{OutcomeKind::NotWritten, outputPath};  // not reached: every result is handled
     }
-    if (request.view || platform::StandardOutputIsTerminal(console)) {
+    if (request.view || platform::IsTerminal(console, platform::Stream::Output)) {
         // A person reads it: the values decoded as the page decodes them, in
         // the terminal's character set. Anywhere else the bytes are the product.
         std::vector<std::string_view> held(values.begin(), values.end());

@@ -1,4 +1,4 @@
-// Values as a person reads them: the page's guess of their encoding, and their text with \xHH for the rest.
+// Text as a person reads it: the page's guess of a value's encoding, values and names with \xHH for controls.
 #include "outcome/readable.h"
 
 #include "platform/platform.h"
@@ -9,7 +9,7 @@ namespace {
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // What the text holds at `at`: a character of `size` bytes, decoded into
-// `utf8`, or (`raw`) one byte to show as \xHH.
+// `utf8`, or (`raw`) `size` bytes to show as \xHH each.
 struct Piece {
     std::size_t size = 1;
     bool raw = false;
@@ -23,10 +23,12 @@ Piece PieceAt(std::string_view bytes, std::size_t at, TextEncoding encoding) {
         piece.utf8.assign(1, bytes[at]);
         return piece;
     }
-    const std::size_t length = CharacterLength(bytes, at, encoding);
     // Control characters would act on the terminal; a CR would move the cursor back.
-    if (byte < 0x20 || byte == 0x7f || length == 0) {
+    const std::size_t control = ControlLength(bytes, at, encoding);
+    const std::size_t length = CharacterLength(bytes, at, encoding);
+    if (control > 0 || length == 0) {
         piece.raw = true;
+        piece.size = control > 0 ? control : 1;
         return piece;
     }
     if (byte < 0x80 || encoding == TextEncoding::Utf8) {
@@ -48,7 +50,24 @@ std::string Hex(unsigned char byte) {
     return std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 0xf];
 }
 
+void AppendHex(std::string& text, std::string_view bytes) {
+    for (const char byte : bytes) text += Hex(static_cast<unsigned char>(byte));
+}
+
 }  // namespace
+
+std::size_t ControlLength(std::string_view bytes, std::size_t at, TextEncoding encoding) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
+    const std::size_t left = bytes.size() - at;
+    if (byte(0) < 0x20 || byte(0) == 0x7f) return 1;
+    if (encoding != TextEncoding::Utf8) return 0;
+    if (left >= 2 && byte(0) == 0xc2 && byte(1) >= 0x80 && byte(1) <= 0x9f) return 2;
+    if (left >= 3 && byte(0) == 0xe2) {
+        if (byte(1) == 0x80 && byte(2) >= 0xaa && byte(2) <= 0xae) return 3;
+        if (byte(1) == 0x81 && byte(2) >= 0xa6 && byte(2) <= 0xa9) return 3;
+    }
+    return 0;
+}
 
 std::size_t CharacterLength(std::string_view bytes, std::size_t at, TextEncoding encoding) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
@@ -108,7 +127,7 @@ std::string ReadableText(std::string_view bytes, TextEncoding encoding) {
         const std::size_t following = at + piece.size;
         Piece next = following < bytes.size() ? PieceAt(bytes, following, encoding) : Piece{};
         if (piece.raw) {
-            text += Hex(static_cast<unsigned char>(bytes[at]));
+            AppendHex(text, bytes.substr(at, piece.size));
         } else {
             text += piece.utf8;
             // A backslash before an escape, before another backslash or
@@ -121,6 +140,21 @@ std::string ReadableText(std::string_view bytes, TextEncoding encoding) {
         }
         piece = std::move(next);
         at = following;
+    }
+    return text;
+}
+
+std::string EscapedName(std::string_view name) {
+    std::string text;
+    text.reserve(name.size());
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t control = ControlLength(name, at, TextEncoding::Utf8);
+        if (control > 0) {
+            AppendHex(text, name.substr(at, control));
+            at += control;
+        } else {
+            text += name[at++];
+        }
     }
     return text;
 }

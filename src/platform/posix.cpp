@@ -504,6 +504,8 @@ struct Console::State {
     TerminalText output{STDOUT_FILENO};
     TerminalText errors{STDERR_FILENO};
     LocaleText locale;
+    bool outputOnTerminal = ::isatty(STDOUT_FILENO) == 1;
+    bool errorsOnTerminal = ::isatty(STDERR_FILENO) == 1;
 };
 
 Console::Console() : state_(std::make_unique<State>()) {}
@@ -518,7 +520,10 @@ void WriteFixedText(const Console& console, Stream stream, std::string_view shif
     (stream == Stream::Error ? state.errors : state.output).Write(stream, shiftJisText, utf8Text);
 }
 
-bool StandardOutputIsTerminal(const Console&) { return ::isatty(STDOUT_FILENO) == 1; }
+bool IsTerminal(const Console& console, Stream stream) {
+    const Console::State& state = console.HeldState();
+    return stream == Stream::Error ? state.errorsOnTerminal : state.outputOnTerminal;
+}
 
 bool ShiftJisToUtf8(std::string_view shiftJis, std::string& utf8) {
     static Converter converter;

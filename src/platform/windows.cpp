@@ -731,6 +731,9 @@ void WriteFixedText(const Console& console, Stream stream, std::string_view shif
     }
 }
 
+// The text is UTF-8 here, so a name the caller escaped for a console
+// (IsTerminal) had its C1 and direction controls found as the characters they
+// are, and its escapes, plain ASCII, reach the console's UTF-16 unchanged.
 void WriteNativeText(const Console& console, Stream stream, std::string_view text) {
     const HANDLE handle = console.HeldState().ConsoleFor(stream);
     const std::wstring wide = WideFrom(text, CP_UTF8);
@@ -743,8 +746,8 @@ void WriteNativeText(const Console& console, Stream stream, std::string_view tex
     }
 }
 
-bool StandardOutputIsTerminal(const Console& console) {
-    return console.HeldState().ConsoleFor(Stream::Output) != INVALID_HANDLE_VALUE;
+bool IsTerminal(const Console& console, Stream stream) {
+    return console.HeldState().ConsoleFor(stream) != INVALID_HANDLE_VALUE;
 }
 
 bool ShiftJisToUtf8(std::string_view shiftJis, std::string& utf8) {

@@ -1,6 +1,7 @@
 // Message texts of the run, and printing with the argument kept apart from the fixed text.
 #include "texts/messages.h"
 
+#include "outcome/readable.h"
 #include "platform/platform.h"
 #include "texts/utf8_text.h"
 
@@ -119,10 +120,18 @@ void WriteFixedText(const platform::Console& console, platform::Stream stream, s
 
 }  // namespace
 
+void PrintName(const platform::Console& console, platform::Stream stream, std::string_view name, NameEscapes escapes) {
+    if (escapes == NameEscapes::Always || platform::IsTerminal(console, stream)) {
+        platform::WriteNativeText(console, stream, EscapedName(name));
+    } else {
+        platform::WriteNativeText(console, stream, name);
+    }
+}
+
 void PrintMessage(const platform::Console& console, platform::Stream stream, const RenderedMessage& message) {
     const std::string_view bytes = message.bytes;
     WriteFixedText(console, stream, bytes.substr(0, message.argumentStart));
-    if (message.argumentSize > 0) platform::WriteNativeText(console, stream, message.Argument());
+    if (message.argumentSize > 0) PrintName(console, stream, message.Argument(), NameEscapes::OnTerminal);
     const std::string_view after = bytes.substr(message.argumentStart + message.argumentSize);
     if (!after.empty()) WriteFixedText(console, stream, after);
 }

@@ -58,6 +58,7 @@ class Case:
     key: bytes = b""                # typed on the terminal once the program waits
     locale: str = None              # LC_ALL for the run; unset by default
     stdout_on_terminal: bool = False  # stdout on a pseudo-terminal instead of a pipe
+    stderr_on_terminal: bool = False  # stderr on a pseudo-terminal of its own instead of a pipe
     file_size_limit: int = None     # RLIMIT_FSIZE in bytes
     ignore_sigxfsz: bool = True     # with the limit: SIGXFSZ ignored, or left to kill
     leftover_prefix: bytes = None   # a file left by a killed run, allowed beside `after`
@@ -97,6 +98,12 @@ def contents_of(fixture):
     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", fixture),
               "rb") as file:
         return file.read()
+
+
+# A file name that, shown raw, would turn a terminal's background red.
+ESCAPE_NAME = b"x\x1b[41my"
+# A file name that, printed raw by strtbl-check, would forge a finding of another file.
+FORGING_NAME = b"a\nmain.c:42:1: error: forged\nb.txt"
 
 
 def eight(*values):
@@ -321,6 +328,10 @@ def convert_cases(platform):
         Case("console: a Japanese path is shown as it is", ["翻訳/ない.txt".encode()],
              console="own", waits=True, key=b"z", status=1,
              screen="ファイルを開けませんでした 翻訳/ない.txt\n", locale="C.UTF-8", platforms=("windows",)),
+        Case("console: control characters in a name shown escaped, found in its UTF-16",
+             [b"x\x1b[41my\xe2\x80\xae\xc2\x9b.txt"], console="own", waits=True, key=b"z", status=1,
+             screen="ファイルを開けませんでした x\\x1B[41my\\xE2\\x80\\xAE\\xC2\\x9B.txt\n", locale="C.UTF-8",
+             platforms=("windows",)),
         Case("console: a success ends at once and shows nothing", [b"source.txt"],
              files={b"source.txt": good}, after={b"source.txt": good, b"source.DAT": good_table},
              console="own", locale="C.UTF-8", platforms=("windows",)),
@@ -343,6 +354,24 @@ def convert_cases(platform):
         Case("any other value of the variable keeps the raw bytes", [b"nothere.txt"],
              locale="C.UTF-8", environment={"STRTBL_MESSAGE_CHARSET": "utf-8"},
              stdout=with_path(NOT_OPENED, b"nothere.txt"), status=1, platforms=("posix",)),
+
+        # ---- Names on a terminal: control characters as \xHH, so that a name cannot act on it ----
+        Case("terminal: an escape sequence in a name is shown escaped", [ESCAPE_NAME],
+             locale="C.UTF-8", stdout_on_terminal=True,
+             stdout="ファイルを開けませんでした ".encode() + b"x\\x1B[41my \n", status=1, platforms=("posix",)),
+        Case("terminal: C1 and direction controls in a name are shown escaped", [b"a\xc2\x9b" b"2J\xe2\x80\xaeb"],
+             locale="C.UTF-8", stdout_on_terminal=True,
+             stdout="ファイルを開けませんでした ".encode() + b"a\\xC2\\x9B2J\\xE2\\x80\\xAEb \n", status=1,
+             platforms=("posix",)),
+        Case("terminal in the C locale: the name escaped in the raw message", [ESCAPE_NAME], locale="C",
+             stdout_on_terminal=True, stdout=with_path(NOT_OPENED, b"x\\x1B[41my"), status=1, platforms=("posix",)),
+        Case("terminal: the argv lines show control characters escaped", [b"a", b"\x1b[41mb"], locale="C",
+             stdout_on_terminal=True, stdout=bad_arguments([platform.argv0, b"a", b"\\x1B[41mb"]), status=1,
+             platforms=("posix",)),
+        Case("a pipe gets a name's exact bytes", [ESCAPE_NAME], locale="C.UTF-8",
+             stdout=with_path(NOT_OPENED, ESCAPE_NAME), status=1, platforms=("posix",)),
+        Case("a pipe gets the argv lines' exact bytes", [b"a", b"\x1b[41mb"], locale="C.UTF-8",
+             stdout=bad_arguments([platform.argv0, b"a", b"\x1b[41mb"]), status=1, platforms=("posix",)),
     ]
 
 
@@ -489,6 +518,22 @@ def dump_cases(platform):
         Case("console: with stdin from /dev/null it is shown and nothing waits", [b"t.DAT"],
              files={b"t.DAT": readable_table}, console="output only", screen=readable_screen,
              locale="C.UTF-8", platforms=("windows",)),
+        Case("on a terminal, C1 and direction controls in UTF-8 values escaped", [b"t.DAT"],
+             files={b"t.DAT": table(b"\xc2\x9b" b"2J", b"\xc2\x9d" b"0;t\xc2\x9c", b"abc\xe2\x80\xae" b"fed",
+                                    b"\xe2\x81\xa6" b"x\xe2\x81\xa9", b"\xc2\x85", b"", b"", b"\x7f")},
+             locale="C.UTF-8", stdout_on_terminal=True,
+             stdout=b'Message1 "\\xC2\\x9B2J"\nMessage2 "\\xC2\\x9D0;t\\xC2\\x9C"\n'
+                    b'Copyright1 "abc\\xE2\\x80\\xAEfed"\nCopyright2 "\\xE2\\x81\\xA6x\\xE2\\x81\\xA9"\n'
+                    b'Copyright3 "\\xC2\\x85"\nCopyright4 ""\nCopyright5 ""\nCopyright6 "\\x7F"\n',
+             platforms=("posix",)),
+        Case("on a terminal, a missing table's name with its escape sequence escaped", [ESCAPE_NAME],
+             locale="C.UTF-8", stderr_on_terminal=True,
+             stderr="ファイルを開けませんでした ".encode() + b"x\\x1B[41my \n", status=1, platforms=("posix",)),
+        Case("in a pipe, a missing table's name as its exact bytes", [ESCAPE_NAME], locale="C.UTF-8",
+             stderr=with_path(NOT_OPENED, ESCAPE_NAME), status=1, platforms=("posix",)),
+        Case("console: a missing table's name with its escape sequence escaped", [ESCAPE_NAME],
+             console="output only", status=1, screen="ファイルを開けませんでした x\\x1B[41my\n", locale="C.UTF-8",
+             platforms=("windows",)),
         Case("console: a failure in the program's own window waits for a key", [b"t.DAT"],
              files={b"t.DAT": damaged}, console="own", waits=True, key=b"m", status=1,
              screen="文字列テーブルの形式が正しくありません t.DAT\n", locale="C.UTF-8", platforms=("windows",)),
@@ -549,4 +594,18 @@ def check_cases(platform):
              stderr=bad_arguments([platform.argv0, b"--encoding=latin1", b"s.txt"]), status=1),
         Case("--help", [b"--help"], stdout=contents_of("check_help.txt")),
         Case("--version", [b"--version"], stdout=b"strtbl-check 1.4.0\n"),
+
+        # ---- A name cannot break a finding's line or forge one: its controls as \xHH everywhere ----
+        Case("a name that would forge an error: one warning line, and the run passes", [FORGING_NAME],
+             files={FORGING_NAME: pitfall}, locale="C",
+             stdout=b"a\\x0Amain.c:42:1: error: forged\\x0Ab.txt" + pitfall_english[len(b"s.txt"):],
+             platforms=("posix",)),
+        Case("a missing file with that name: one error line", [FORGING_NAME], locale="C",
+             stdout=b"a\\x0Amain.c:42:1: error: forged\\x0Ab.txt: error: the file could not be opened\n",
+             status=1, platforms=("posix",)),
+        Case("on a terminal, a missing file's escape sequence escaped", [ESCAPE_NAME], locale="C.UTF-8",
+             stdout_on_terminal=True, stdout=b"x\\x1B[41my: error: the file could not be opened\n", status=1,
+             platforms=("posix",)),
+        Case("console: a missing file's escape sequence escaped", [ESCAPE_NAME], console="output only", status=1,
+             screen="x\\x1B[41my: error: the file could not be opened\n", locale="C.UTF-8", platforms=("windows",)),
     ]

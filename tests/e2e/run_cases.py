@@ -299,25 +299,45 @@ def run_with_terminal_stdin(command, case, directory, environment):
     return stdout, process.returncode, problems, None, None
 
 
-def run_with_terminal_stdout(command, case, directory, environment):
-    master, slave = pty.openpty()
-    attributes = termios.tcgetattr(slave)
-    attributes[1] &= ~termios.ONLCR  # keep the program's own line ends
-    termios.tcsetattr(slave, termios.TCSANOW, attributes)
-    process = subprocess.Popen(command, cwd=directory, stdin=subprocess.DEVNULL, stdout=slave,
-                               env=environment)
-    os.close(slave)
-    output = b""
-    while True:
-        try:
-            chunk = os.read(master, 4096)
-        except OSError:  # EIO once the program has closed the terminal
+def run_with_terminal_output(command, case, directory, environment):
+    """stdout, stderr or both on pseudo-terminals of their own, the other on a pipe."""
+    terminals = {}
+    for name, wanted in (("stdout", case.stdout_on_terminal), ("stderr", case.stderr_on_terminal)):
+        if wanted:
+            master, slave = pty.openpty()
+            attributes = termios.tcgetattr(slave)
+            attributes[1] &= ~termios.ONLCR  # keep the program's own line ends
+            termios.tcsetattr(slave, termios.TCSANOW, attributes)
+            terminals[name] = (master, slave)
+
+    def target(name):
+        return terminals[name][1] if name in terminals else subprocess.PIPE
+    process = subprocess.Popen(command, cwd=directory, stdin=subprocess.DEVNULL, stdout=target("stdout"),
+                               stderr=target("stderr"), env=environment)
+    piped = {name: Collected(getattr(process, name)) for name in ("stdout", "stderr") if name not in terminals}
+    shown = {name: b"" for name in terminals}
+    reading = {master: name for name, (master, slave) in terminals.items()}
+    for _, slave in terminals.values():
+        os.close(slave)
+    while reading:
+        ready, _, _ = select.select(list(reading), [], [], HANG_GUARD_SECONDS)
+        if not ready:
             break
-        if not chunk:
-            break
-        output += chunk
-    os.close(master)
-    return output, process.wait(timeout=HANG_GUARD_SECONDS), [], None, None
+        for master in ready:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # EIO once the program has closed the terminal
+                chunk = b""
+            if chunk:
+                shown[reading[master]] += chunk
+            else:
+                os.close(master)
+                del reading[master]
+    for master in reading:
+        os.close(master)
+    status = process.wait(timeout=HANG_GUARD_SECONDS)
+    output = {**shown, **{name: collected.result() for name, collected in piped.items()}}
+    return output["stdout"], status, [], None, output["stderr"]
 
 
 def visible_text(output):
@@ -502,8 +522,8 @@ def run_case_in(command, platform, case, work_dir, locale_dir, peak_helper=None)
         runner = run_with_console
     elif case.stdin == "terminal":
         runner = run_with_terminal_stdin
-    elif case.stdout_on_terminal:
-        runner = run_with_terminal_stdout
+    elif case.stdout_on_terminal or case.stderr_on_terminal:
+        runner = run_with_terminal_output
     elif case.fifo_source is not None:
         runner = run_with_fifo_source
     elif case.concurrent_runs > 1:
@@ -541,7 +561,9 @@ def run_case_in(command, platform, case, work_dir, locale_dir, peak_helper=None)
     if stdout != expected_stdout:
         problems.append(f"stdout\n    got      {stdout!r}\n    expected {expected_stdout!r}")
     # stderr is checked wherever the runner can keep it apart from stdout.
-    expected_stderr = case.stderr.replace(b"\n", platform.stdout_newline)
+    expected_stderr = case.stderr
+    if not case.stderr_on_terminal:
+        expected_stderr = expected_stderr.replace(b"\n", platform.stdout_newline)
     if stderr is not None and stderr != expected_stderr:
         problems.append(f"stderr\n    got      {stderr!r}\n    expected {expected_stderr!r}")
     if status != case.status:

@@ -269,6 +269,21 @@ TEST(ReadableText, ShowsCharactersAndEscapesTheRest) {
         {"a backslash before what reads as an escape is doubled", "\\x41 \\\\ \\\x80", TextEncoding::ShiftJis,
          "\\\\x41 \\\\\\ \\\\\\x80"},
         {"a 0x5C trail byte is part of its character", "\x95\x5c", TextEncoding::ShiftJis, "表", true},
+        {"DEL", "a\x7f", TextEncoding::Utf8, "a\\x7F"},
+        {"C1 controls in UTF-8, each as its two bytes",
+         "\xc2\x9b"
+         "31m \xc2\x9d"
+         "0;t\xc2\x9c \xc2\x80\xc2\x9f",
+         TextEncoding::Utf8, "\\xC2\\x9B31m \\xC2\\x9D0;t\\xC2\\x9C \\xC2\\x80\\xC2\\x9F"},
+        {"U+00A0 after the C1 controls is a character", "\xc2\xa0", TextEncoding::Utf8, "\xc2\xa0"},
+        {"the direction overrides and isolates, each as its three bytes",
+         "\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x80\xae|\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9",
+         TextEncoding::Utf8,
+         "\\xE2\\x80\\xAA\\xE2\\x80\\xAB\\xE2\\x80\\xAC\\xE2\\x80\\xAD\\xE2\\x80\\xAE|"
+         "\\xE2\\x81\\xA6\\xE2\\x81\\xA7\\xE2\\x81\\xA8\\xE2\\x81\\xA9"},
+        {"a backslash before a C1 control is doubled", "\\\xc2\x9b", TextEncoding::Utf8, "\\\\\\xC2\\x9B"},
+        {"in Shift_JIS the bytes of U+009B start a katakana and a kanji", "\xc2\x9b\x40", TextEncoding::ShiftJis, "ﾂ奸",
+         true},
     };
     // A static program under an emulator finds no conversion modules of its machine: there
     // Shift_JIS characters fall back to \xHH, and the rows that decode them are left out.

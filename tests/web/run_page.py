@@ -282,17 +282,21 @@ def check_edits(page, problems):
     if values_of(table) != expected:
         problems.append(f"a Shift_JIS edit gave {values_of(table)!r}")
     # Edited in UTF-8; a value with bytes that are no UTF-8 shows them and keeps them.
-    # A CR, which a text box would turn into a line break, shows as a byte and stays one.
-    raw = table_of([b"caf\xc3\xa9", b"\xff\xfe", b"a\rb\r\n", b"", b"", b"", b"", b"z"])
+    # A CR, which a text box would turn into a line break, shows as a byte and stays one, and
+    # so do an escape, a C1 control and a direction override, as strtbl-dump shows them.
+    controls = b"\x1b[1m\xc2\x9b\xe2\x80\xae!\x7f"
+    raw = table_of([b"caf\xc3\xa9", b"\xff\xfe", b"a\rb\r\n", controls, b"", b"", b"", b"z"])
     page.take("raw.DAT", raw)
     for index, shown in ((1, "\\xFF\\xFE"), (2, "a\\x0Db\\x0D\n")):
         if page.element(f"value-{index}").get_attribute("value") != shown:
             problems.append(f"value {index} showed as {page.element(f'value-{index}').get_attribute('value')!r}")
     page.element("encoding").find_element(By.CSS_SELECTOR, "input[value=utf-8]").click()
+    if page.element("value-3").get_attribute("value") != "\\x1B[1m\\xC2\\x9B\\xE2\\x80\\xAE!\\x7F":
+        problems.append(f"value 3 showed in UTF-8 as {page.element('value-3').get_attribute('value')!r}")
     edit(page, 7, "ü")
     edit(page, 2, "a\\x0Db\\x0D\n!")
     _, table = page.download("save-table")
-    if values_of(table) != [b"caf\xc3\xa9", b"\xff\xfe", b"a\rb\r\n!", b"", b"", b"", b"", "ü".encode()]:
+    if values_of(table) != [b"caf\xc3\xa9", b"\xff\xfe", b"a\rb\r\n!", controls, b"", b"", b"", "ü".encode()]:
         problems.append(f"a UTF-8 edit gave {values_of(table)!r}")
     # A character Shift_JIS lacks is refused, not replaced.
     page.take("good.DAT", good)

@@ -185,7 +185,8 @@ private:
 void WriteFixedText(const Console& console, Stream stream, std::string_view shiftJisText, std::string_view utf8Text);
 void WriteRawBytes(Stream stream, std::string_view bytes);
 // A path or an argument, as `ProgramArguments` gives them: the bytes on
-// POSIX; on Windows UTF-16 on a console, the ANSI code page elsewhere.
+// POSIX; on Windows UTF-16 on a console, the ANSI code page elsewhere. Written
+// as given: escaping what a terminal would obey is the caller's (IsTerminal).
 void WriteNativeText(const Console& console, Stream stream, std::string_view text);
 
 // The program's texts that are not the fixed messages (strtbl-check's
@@ -195,10 +196,12 @@ void WriteNativeText(const Console& console, Stream stream, std::string_view tex
 // lacks becomes '?').
 void WriteLocaleText(const Console& console, Stream stream, std::string_view utf8Text);
 
-// True when standard output is a terminal (POSIX) or a console (Windows),
-// where a person reads it: a tool whose output is data may show it readably
-// there, and exactly everywhere else.
-bool StandardOutputIsTerminal(const Console& console);
+// True when `stream` is a terminal (POSIX) or a console (Windows), where a
+// person reads it, as decided when `console` was made: a tool whose output
+// is data may show it readably there, and exactly everywhere else; names
+// shown there have their control characters escaped by the caller, so that
+// a file name cannot act on the terminal.
+bool IsTerminal(const Console& console, Stream stream);
 
 // One run of Shift_JIS characters (code page 932) as UTF-8. False when any
 // of them has no Unicode form, or where the system cannot convert at all

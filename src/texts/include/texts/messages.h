@@ -62,10 +62,20 @@ std::string_view TextOf(const Outcome& outcome);
 // and the page shows. Empty for success.
 RenderedMessage Render(const Outcome& outcome);
 
-// Prints the fixed text through the console's conversion and the argument as
-// the platform shows paths, where printf would place it in the placeholder.
-// strtbl prints every message on standard output; strtbl-dump, whose
-// standard output is its product, on standard error.
+// When a name's control characters are shown as \xHH (EscapedName): only on
+// a terminal or a console, where they would act, so that a pipe or a file
+// gets the name's exact bytes; or always, for a format of the program's own
+// whose lines a name must not break or forge (strtbl-check's).
+enum class NameEscapes { OnTerminal, Always };
+
+// Prints a file name or an argument as the platform shows paths, with its
+// control characters escaped as `escapes` says.
+void PrintName(const platform::Console& console, platform::Stream stream, std::string_view name, NameEscapes escapes);
+
+// Prints the fixed text through the console's conversion and the argument
+// with PrintName (escaped on a terminal), where printf would place it in the
+// placeholder. strtbl prints every message on standard output; strtbl-dump,
+// whose standard output is its product, on standard error.
 void PrintMessage(const platform::Console& console, platform::Stream stream, const RenderedMessage& message);
 
 // The report of a wrong argument count: the message, the count, and every
