@@ -277,10 +277,14 @@ def convert_cases(platform):
              files={b"t.txt": good, b"t.DAT": old_table}, identity={b"t.DAT": (0o640, 65534, 65534)},
              after={b"t.txt": good, b"t.DAT": good_table}, ordinary_user=True, needs_root=True,
              platforms=("posix",)),
-        # Windows would read these names as devices (COM1 a serial port that never answers).
+        # Windows would read these names as devices (COM1 a serial port that never answers,
+        # CONIN$ the console's input, COM with a superscript one the port COM1). A name beyond
+        # ASCII reaches wine's programs whole under a UTF-8 locale.
         *[Case(f"a source named like a device: {name.decode()}", [name], files={name: good},
-               after={name: good, name[:-4] + b".DAT": good_table})
-          for name in (b"NUL.txt", b"COM1.txt", b"aux.txt")],
+               after={name: good, name[:-4] + b".DAT": good_table},
+               locale=None if name.isascii() else "C.UTF-8")
+          for name in (b"NUL.txt", b"COM1.txt", b"aux.txt", b"CONIN$.txt", b"conout$.txt",
+                       "COM\u00b9.txt".encode(), "lpt\u00b3.txt".encode())],
         # The longest name a file system takes (255 bytes): the temporary table needs no longer one.
         Case("a table name of 255 bytes", [b"n" * 251 + b".txt"], files={b"n" * 251 + b".txt": good},
              after={b"n" * 251 + b".txt": good, b"n" * 251 + b".DAT": good_table}),
@@ -438,9 +442,22 @@ def dump_cases(platform):
         # Windows reads a bare device name as the device, as a shell user means it ...
         Case("-o NUL writes into the device NUL", [b"-o", b"NUL", b"t.DAT"],
              files={b"t.DAT": good_table}, platforms=("windows",)),
+        Case("console: -o CONOUT$ writes the source into the console", [b"-o", b"CONOUT$", b"t.DAT"],
+             files={b"t.DAT": table(b"m1", b"m2", b"c1", b"c2", b"c3", b"c4", b"c5", b"c6")},
+             console="output only",
+             screen='Message1 "m1"\nMessage2 "m2"\nCopyright1 "c1"\nCopyright2 "c2"\nCopyright3 "c3"\n'
+                    'Copyright4 "c4"\nCopyright5 "c5"\nCopyright6 "c6"\n',
+             locale="C.UTF-8", platforms=("windows",)),
         # ... and a name with an extension as the file of that name.
         Case("-o nul.txt writes the file nul.txt", [b"-o", b"nul.txt", b"t.DAT"],
              files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"nul.txt": good_source}),
+        Case("-o CONOUT$.txt writes the file CONOUT$.txt", [b"-o", b"CONOUT$.txt", b"t.DAT"],
+             files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"CONOUT$.txt": good_source}),
+        Case("-o COM\u00b2.txt writes the file of that name", [b"-o", "COM\u00b2.txt".encode(), b"t.DAT"],
+             files={b"t.DAT": good_table}, after={b"t.DAT": good_table, "COM\u00b2.txt".encode(): good_source},
+             locale="C.UTF-8"),
+        Case("a table named like a console is the file of that name", [b"CONIN$.DAT"],
+             files={b"CONIN$.DAT": good_table}, stdout=contents_of("good.dump.txt"), binary_stdout=True),
         Case("-o with a name of 255 bytes", [b"-o", b"o" * 255, b"t.DAT"],
              files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"o" * 255: good_source}),
         Case("--output after the table", [b"t.DAT", b"--output", b"t.txt"],
