@@ -3,8 +3,8 @@ import os
 from dataclasses import dataclass, field
 
 from messages import (CRLF_IN_VALUE, KEYS_IN_EACH_OTHER, MALFORMED_TABLE, MATCHING_QUOTE_MISSING,
-                      MESSAGE2_IN_MESSAGE1, NOT_OPENED, NOT_READ, NOT_WRITTEN, QUOTE_IN_VALUE,
-                      bad_arguments, missing, no_quote, with_path)
+                      MESSAGE2_IN_MESSAGE1, NO_MEMORY, NOT_OPENED, NOT_READ, NOT_WRITTEN,
+                      QUOTE_IN_VALUE, bad_arguments, missing, no_quote, with_path)
 
 DIRECTORY = object()  # a directory, in the files before or after a run
 FIFO = object()  # a named pipe
@@ -77,6 +77,9 @@ class Case:
     fifo_source: bytes = None       # the source arrives through a FIFO of this name
     fifo_endless: bool = False      # after the good source, the FIFO delivers zeros until closed
     max_rss_mib: int = None         # POSIX: the run's peak resident memory stays below this
+    # POSIX: RLIMIT_AS in MiB, so that memory runs out; left out under the sanitizers, whose
+    # shadow memory needs more address space than any such limit, and under emulators.
+    address_space_mib: int = None
     # Windows: a real console, wine's on a pseudo-terminal (with a UTF-8 locale, so that the
     # terminal can show what the console holds). "own": stdin and stdout on it, as in
     # a window opened for the program; "output only": stdin from /dev/null; "through cmd": the
@@ -127,6 +130,9 @@ def convert_cases(platform):
     good_bytes = contents_of("good.txt")
     message2_at = good_bytes.index(b"Message2")
     huge_source = Sparse(1900 << 20, head=good_bytes[:message2_at], tail=good_bytes[message2_at:])
+    # A Message1 value of about 768 MiB, then good.txt's other seven entries: more than an
+    # address space of 256 MiB holds.
+    beyond_memory = Sparse(768 << 20, head=b'Message1 "', tail=b'"\n' + good_bytes[message2_at:])
 
     return [
         # ---- Arguments ----
@@ -291,6 +297,10 @@ def convert_cases(platform):
         Case("1.9 GiB source converts in bounded memory", [b"big.txt"],
              files={b"big.txt": huge_source},
              after={b"big.txt": huge_source, b"big.DAT": Fixture("good.DAT")}, max_rss_mib=16),
+        # strtbl's messages are fixed: a value that memory cannot hold is a source it could not read.
+        Case("a value larger than memory gets the read message", [b"big.txt"],
+             files={b"big.txt": beyond_memory}, stdout=with_path(NOT_READ, b"big.txt"), status=1,
+             address_space_mib=256, platforms=("posix",)),
         Case("a pipe past 2,147,483,647 bytes is refused once the limit is passed", [b"pipe.txt"],
              fifo_source=b"pipe.txt", fifo_endless=True, after={b"pipe.txt": FIFO},
              stdout=with_path(NOT_READ, b"pipe.txt"), status=1, platforms=("posix",)),
@@ -375,6 +385,10 @@ def dump_cases(platform):
                        pieces=tuple((n * (4 + share), share.to_bytes(4, "big")) for n in range(8)))
     shared_source_size = (len(b'Message1 "') + share + 2 + len(b"Message2\n")
                           + 5 * len(b"Copyright1\n") + len(b'Copyright6 "') + share + 2)
+    # One value of 768 MiB and seven empty ones: a table that an address space of 256 MiB
+    # cannot hold, and that any build can (below a 32-bit build's limit of about 1 GiB).
+    large = 768 << 20
+    beyond_memory = Sparse(8 * 4 + large, pieces=((0, large.to_bytes(4, "big")),))
     return [
         Case("a table back to its source", [b"t.DAT"], files={b"t.DAT": good_table},
              stdout=contents_of("good.dump.txt"), binary_stdout=True),
@@ -518,6 +532,9 @@ def dump_cases(platform):
         Case("a 32-bit build refuses a table over 2 GiB with the read message", [b"t.DAT"],
              files={b"t.DAT": over_2gib}, stderr=with_path(NOT_READ, b"t.DAT"), status=1,
              address_bits=32),
+        Case("a table larger than memory gets the memory message", [b"t.DAT"],
+             files={b"t.DAT": beyond_memory}, stderr=with_path(NO_MEMORY, b"t.DAT"), status=1,
+             address_space_mib=256, platforms=("posix",)),
     ]
 
 
@@ -564,6 +581,13 @@ def check_cases(platform):
         Case("an encoding it does not know", [b"--encoding=latin1", b"s.txt"],
              files={b"s.txt": eight(*[b"v"] * 8)},
              stderr=bad_arguments([platform.argv0, b"--encoding=latin1", b"s.txt"]), status=1),
+        Case("a source larger than memory: not enough memory", [b"s.txt"], files={b"s.txt": Sparse(768 << 20)},
+             locale="C", stdout=b"s.txt: error: not enough memory\n", status=1, address_space_mib=256,
+             platforms=("posix",)),
+        Case("a source larger than memory, under a Japanese locale", [b"s.txt"],
+             files={b"s.txt": Sparse(768 << 20)}, locale="ja_JP.UTF-8",
+             stdout="s.txt: error: メモリが足りません\n".encode(), status=1, address_space_mib=256,
+             platforms=("posix",)),
         Case("--help", [b"--help"], stdout=contents_of("check_help.txt")),
         Case("--version", [b"--version"], stdout=b"strtbl-check 1.4.0\n"),
     ]
