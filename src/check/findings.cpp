@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <new>
+#include <exception>
 #include <string>
 
 #include "dump/source_layout.h"
@@ -346,11 +346,10 @@ Outcome CheckFile(const std::string& path, const CheckOptions& options, std::vec
             text.append(chunk);
             return true;
         });
-        if (loaded == LoadResult::NotOpened) return Outcome{OutcomeKind::NotOpened, path};
-        if (loaded == LoadResult::NotRead) return Outcome{OutcomeKind::NotRead, path};
+        if (loaded != LoadResult::Loaded) return OutcomeOf(loaded, path);
         findings = CheckSource(text, options);
-    } catch (const std::bad_alloc&) {
-        return Outcome{OutcomeKind::NotRead, path};
+    } catch (const std::exception& error) {
+        return FailureOf(error, path);
     }
     return Outcome{};
 }

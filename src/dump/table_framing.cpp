@@ -10,6 +10,7 @@ void TableOutline::TakeLength(const unsigned char field[4]) {
 }
 
 bool TableFraming::Feed(std::string_view chunk) {
+    if (tooLarge_) return false;
     if (refused_ || (outline_.AllLengthsRead() && held_.size() + chunk.size() > outline_.NextField())) {
         refused_ = true;
         return false;
@@ -19,7 +20,10 @@ bool TableFraming::Feed(std::string_view chunk) {
         outline_.TakeLength(reinterpret_cast<const unsigned char*>(held_.data() + outline_.NextField()));
     }
     refused_ = outline_.AllLengthsRead() && held_.size() > outline_.NextField();
-    return !refused_;
+    // The records read so far end there: what holds the table must hold that much. Known
+    // from the lengths, before the bytes come, so that a string never grows past it.
+    tooLarge_ = outline_.NextField() > MaxHeldBytes();
+    return !refused_ && !tooLarge_;
 }
 
 bool TableFraming::Complete() const { return !refused_ && outline_.FillsExactly(held_.size()); }

@@ -63,7 +63,7 @@ LoadResult ReadInChunks(const std::string& path, std::int64_t maxBytes, std::siz
     }
 
     const ChunkBuffer buffer(chunkBytes);
-    if (!buffer) return LoadResult::NotRead;
+    if (!buffer) return LoadResult::NoMemory;
     std::int64_t total = 0;
     try {
         for (;;) {
@@ -83,7 +83,9 @@ LoadResult ReadInChunks(const std::string& path, std::int64_t maxBytes, std::siz
             if (total > maxBytes) return LoadResult::NotRead;  // a pipe past the limit: stop now
             if (!consume(std::string_view(into, static_cast<std::size_t>(got)))) return LoadResult::Loaded;
         }
-    } catch (const std::exception&) {  // bad_alloc, length_error: the file could not be held
+    } catch (const std::bad_alloc&) {
+        return LoadResult::NoMemory;
+    } catch (const std::exception&) {  // length_error: more than this build can hold at all
         return LoadResult::NotRead;
     }
 }

@@ -52,7 +52,10 @@ Outcome ConvertFileOrThrow(const std::string& sourcePath) {
         switch (ScanSourceFile(sourcePath, conversion.Scanner())) {
             case LoadResult::Loaded: break;
             case LoadResult::NotOpened: return Failed(OutcomeKind::NotOpened, sourcePath);
-            case LoadResult::NotRead: return Failed(OutcomeKind::NotRead, sourcePath);
+            // strtbl's fixed messages have no word for memory: a source it
+            // could not hold has always been one it could not read.
+            case LoadResult::NotRead:
+            case LoadResult::NoMemory: return Failed(OutcomeKind::NotRead, sourcePath);
         }
         Outcome outcome = conversion.Finish();
         if (!outcome.Succeeded()) return outcome;

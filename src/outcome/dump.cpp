@@ -13,6 +13,7 @@
 namespace strtbl {
 
 Outcome ReadTable(const TableFraming& framing, EntryValues& values) {
+    if (framing.TooLarge()) return Outcome{OutcomeKind::NotRead};
     if (!framing.Complete() || !ParseStringTable(framing.Bytes(), values)) return Outcome{OutcomeKind::MalformedTable};
     return Outcome{};
 }
@@ -33,16 +34,14 @@ Outcome DumpFileOrThrow(const DumpRequest& request, const platform::Console& con
     EntryValues values;
     {
         // The framing is checked as the bytes arrive: the read ends at the
-        // first byte that no table can hold. A build whose address space
-        // cannot hold the table gets the read message: the allocation fails
-        // inside the read.
+        // first byte that no table can hold, or once the lengths say that
+        // this build cannot hold the table at all (the read message). A
+        // table that memory cannot hold now gets the memory message.
         TableFraming framing;
-        switch (ReadInChunks(tablePath, static_cast<std::int64_t>(kMaxTableBytes), kSourceChunkBytes,
-                             [&framing](std::string_view chunk) { return framing.Feed(chunk); })) {
-            case LoadResult::Loaded: break;
-            case LoadResult::NotOpened: return Outcome{OutcomeKind::NotOpened, tablePath};
-            case LoadResult::NotRead: return Outcome{OutcomeKind::NotRead, tablePath};
-        }
+        Outcome loaded = OutcomeOf(ReadInChunks(tablePath, static_cast<std::int64_t>(kMaxTableBytes), kSourceChunkBytes,
+                                                [&framing](std::string_view chunk) { return framing.Feed(chunk); }),
+                                   tablePath);
+        if (!loaded.Succeeded()) return loaded;
         const Outcome read = ReadTable(framing, values);
         if (!read.Succeeded()) return Named(read, tablePath);
     }  // the table's bytes are released: the values hold them now
@@ -86,10 +85,10 @@ Outcome DumpFileOrThrow(const DumpRequest& request, const platform::Console& con
 Outcome DumpFile(const DumpRequest& request, const platform::Console& console) {
     try {
         return DumpFileOrThrow(request, console);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The table is held whole, with its values and the laid-out text: no
-        // memory for them is a table that could not be read.
-        return Outcome{OutcomeKind::NotRead, request.tablePath};
+        // memory for them is named by the table.
+        return FailureOf(error, request.tablePath);
     }
 }
 

@@ -1,6 +1,8 @@
 // Outcomes from what the floors below report, and the places of offsets.
 #include "outcome/outcome.h"
 
+#include <new>
+
 #include "platform/platform.h"
 
 namespace strtbl {
@@ -10,6 +12,7 @@ std::string_view NameOf(OutcomeKind kind) {
                                                                                "NotOpened",
                                                                                "NotRead",
                                                                                "NotWritten",
+                                                                               "NoMemory",
                                                                                "KeyMissing",
                                                                                "NoQuoteAfterKey",
                                                                                "MatchingQuoteMissing",
@@ -46,6 +49,21 @@ Outcome OutcomeOf(LayoutResult layout) {
         case LayoutResult::NotReproduced: outcome.kind = OutcomeKind::NotReproducible; break;
     }
     return outcome;
+}
+
+Outcome OutcomeOf(LoadResult loaded, const std::string& path) {
+    switch (loaded) {
+        case LoadResult::Loaded: break;
+        case LoadResult::NotOpened: return Outcome{OutcomeKind::NotOpened, path};
+        case LoadResult::NotRead: return Outcome{OutcomeKind::NotRead, path};
+        case LoadResult::NoMemory: return Outcome{OutcomeKind::NoMemory, path};
+    }
+    return Outcome{};
+}
+
+Outcome FailureOf(const std::exception& error, const std::string& path) {
+    const bool noMemory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
+    return Outcome{noMemory ? OutcomeKind::NoMemory : OutcomeKind::NotRead, path};
 }
 
 bool PlaceCounter::Feed(std::string_view chunk) {

@@ -98,6 +98,12 @@ bool EqualsAsciiIgnoringCase(std::wstring_view text, std::wstring_view upper) {
     return true;
 }
 
+// The digit that ends a port's name: 1 to 9, or the superscripts one, two
+// and three (U+00B9, U+00B2, U+00B3), which Windows reads as the ports 1 to 3.
+bool IsPortNumber(wchar_t unit) {
+    return (unit >= L'1' && unit <= L'9') || unit == L'\u00b9' || unit == L'\u00b2' || unit == L'\u00b3';
+}
+
 }  // namespace
 
 bool testing::IsDeviceName(std::wstring_view lastPart) {
@@ -105,10 +111,10 @@ bool testing::IsDeviceName(std::wstring_view lastPart) {
     base = base.substr(0, base.find(L'.'));
     const std::size_t lastNonBlank = base.find_last_not_of(L' ');
     base = lastNonBlank == std::wstring_view::npos ? std::wstring_view() : base.substr(0, lastNonBlank + 1);
-    for (const wchar_t* name : {L"CON", L"PRN", L"AUX", L"NUL"}) {
+    for (const wchar_t* name : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"}) {
         if (EqualsAsciiIgnoringCase(base, name)) return true;
     }
-    if (base.size() != 4 || base[3] < L'1' || base[3] > L'9') return false;
+    if (base.size() != 4 || !IsPortNumber(base[3])) return false;
     return EqualsAsciiIgnoringCase(base.substr(0, 3), L"COM") || EqualsAsciiIgnoringCase(base.substr(0, 3), L"LPT");
 }
 
@@ -116,8 +122,9 @@ bool testing::IsDeviceName(std::wstring_view lastPart) {
 // GetFullPathNameW first; a path the caller already gave in that form, or
 // in the device form "\\.\", skips it. GetFullPathNameW turns a last part
 // that is a device name ("NUL.txt", "com1.txt. ") into the device itself
-// ("\\.\NUL"): then the full path of its folder is asked for with a stand-in
-// name, and the file's own name put back, so that the file on disk is meant.
+// ("\\.\NUL"), and CreateFileW reads CONIN$ and CONOUT$ as the console: then
+// the full path of its folder is asked for with a stand-in name, and the
+// file's own name put back, so that the file on disk is meant.
 std::wstring testing::SystemPath(const std::string& path) {
     const std::wstring wide = WideFrom(path, CP_UTF8);
     if (wide.empty() || StartsWith(wide, L"\\\\?\\") || StartsWith(wide, L"\\\\.\\")) return wide;

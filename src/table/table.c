@@ -15,6 +15,7 @@ enum { kLengthBytes = 4 };
 const char* strtbl_entry_key(int index) { return index >= 0 && index < STRTBL_ENTRY_COUNT ? kEntryKeys[index] : NULL; }
 
 void strtbl_encode_length(uint32_t length, unsigned char out[4]) {
+    if (out == NULL) return;
     /* Shifts, not the machine's byte order: the same bytes on every machine. */
     out[0] = (unsigned char)(length >> 24);
     out[1] = (unsigned char)(length >> 16);
@@ -49,8 +50,11 @@ int strtbl_parse(const void* data, size_t size, strtbl_value values[STRTBL_ENTRY
 size_t strtbl_encoded_size(const strtbl_value values[STRTBL_ENTRY_COUNT]) {
     size_t size = 0;
     int index;
+    if (values == NULL) return 0;
     for (index = 0; index < STRTBL_ENTRY_COUNT; ++index) {
         const size_t record = (size_t)values[index].length;
+        /* Refused here, so that strtbl_encode, which sizes first, never copies from NULL. */
+        if (values[index].bytes == NULL && record != 0) return 0;
         if (record > (size_t)-1 - kLengthBytes - size) return 0;
         size += kLengthBytes + record;
     }
@@ -61,7 +65,7 @@ size_t strtbl_encode(const strtbl_value values[STRTBL_ENTRY_COUNT], void* out, s
     unsigned char* next = (unsigned char*)out;
     const size_t size = strtbl_encoded_size(values);
     int index;
-    if (size == 0 || size > capacity) return 0;
+    if (next == NULL || size == 0 || size > capacity) return 0;
     for (index = 0; index < STRTBL_ENTRY_COUNT; ++index) {
         strtbl_encode_length(values[index].length, next);
         next += kLengthBytes;

@@ -22,6 +22,7 @@ std::string FailureText(const Finding& finding, bool japanese) {
     switch (finding.failure.kind) {
         case OutcomeKind::NotOpened: return japanese ? "ファイルを開けませんでした" : "the file could not be opened";
         case OutcomeKind::NotRead: return japanese ? "ファイルを読み込めませんでした" : "the file could not be read";
+        case OutcomeKind::NoMemory: return japanese ? "メモリが足りません" : "not enough memory";
         case OutcomeKind::KeyMissing: return japanese ? key + " が見つかりません" : key + " was not found";
         case OutcomeKind::NoQuoteAfterKey:
             if (message1) {

@@ -22,6 +22,8 @@ const std::string_view kNotWrittenMessage =
     "\x83t\x83@\x83"
     "C\x83\x8b\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1\x82\xc5"
     "\x82\xb5\x82\xbd %s \n";
+const std::string_view kNoMemoryMessage =
+    "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1 %s \n";
 const std::string_view kStandardOutputName = "(standard output)";
 
 const std::string_view kMalformedTableMessage =
@@ -74,6 +76,7 @@ std::string_view TextOf(const Outcome& outcome) {
         case OutcomeKind::NotOpened: return kNotOpenedMessage;
         case OutcomeKind::NotRead: return kNotReadMessage;
         case OutcomeKind::NotWritten: return kNotWrittenMessage;
+        case OutcomeKind::NoMemory: return kNoMemoryMessage;
         case OutcomeKind::KeyMissing: return kKeyMissingMessages[outcome.keyIndex];
         case OutcomeKind::NoQuoteAfterKey: return kNoQuoteAfterKeyMessages[outcome.keyIndex];
         case OutcomeKind::MatchingQuoteMissing: return kMatchingQuoteMissingMessage;

@@ -3,8 +3,8 @@ import os
 from dataclasses import dataclass, field
 
 from messages import (CRLF_IN_VALUE, KEYS_IN_EACH_OTHER, MALFORMED_TABLE, MATCHING_QUOTE_MISSING,
-                      MESSAGE2_IN_MESSAGE1, NOT_OPENED, NOT_READ, NOT_WRITTEN, QUOTE_IN_VALUE,
-                      bad_arguments, missing, no_quote, with_path)
+                      MESSAGE2_IN_MESSAGE1, NO_MEMORY, NOT_OPENED, NOT_READ, NOT_WRITTEN,
+                      QUOTE_IN_VALUE, bad_arguments, missing, no_quote, with_path)
 
 DIRECTORY = object()  # a directory, in the files before or after a run
 FIFO = object()  # a named pipe
@@ -78,6 +78,9 @@ class Case:
     fifo_source: bytes = None       # the source arrives through a FIFO of this name
     fifo_endless: bool = False      # after the good source, the FIFO delivers zeros until closed
     max_rss_mib: int = None         # POSIX: the run's peak resident memory stays below this
+    # POSIX: RLIMIT_AS in MiB, so that memory runs out; left out under the sanitizers, whose
+    # shadow memory needs more address space than any such limit, and under emulators.
+    address_space_mib: int = None
     # Windows: a real console, wine's on a pseudo-terminal (with a UTF-8 locale, so that the
     # terminal can show what the console holds). "own": stdin and stdout on it, as in
     # a window opened for the program; "output only": stdin from /dev/null; "through cmd": the
@@ -134,6 +137,9 @@ def convert_cases(platform):
     good_bytes = contents_of("good.txt")
     message2_at = good_bytes.index(b"Message2")
     huge_source = Sparse(1900 << 20, head=good_bytes[:message2_at], tail=good_bytes[message2_at:])
+    # A Message1 value of about 768 MiB, then good.txt's other seven entries: more than an
+    # address space of 256 MiB holds.
+    beyond_memory = Sparse(768 << 20, head=b'Message1 "', tail=b'"\n' + good_bytes[message2_at:])
 
     return [
         # ---- Arguments ----
@@ -284,16 +290,24 @@ def convert_cases(platform):
              files={b"t.txt": good, b"t.DAT": old_table}, identity={b"t.DAT": (0o640, 65534, 65534)},
              after={b"t.txt": good, b"t.DAT": good_table}, ordinary_user=True, needs_root=True,
              platforms=("posix",)),
-        # Windows would read these names as devices (COM1 a serial port that never answers).
+        # Windows would read these names as devices (COM1 a serial port that never answers,
+        # CONIN$ the console's input, COM with a superscript one the port COM1). A name beyond
+        # ASCII reaches wine's programs whole under a UTF-8 locale.
         *[Case(f"a source named like a device: {name.decode()}", [name], files={name: good},
-               after={name: good, name[:-4] + b".DAT": good_table})
-          for name in (b"NUL.txt", b"COM1.txt", b"aux.txt")],
+               after={name: good, name[:-4] + b".DAT": good_table},
+               locale=None if name.isascii() else "C.UTF-8")
+          for name in (b"NUL.txt", b"COM1.txt", b"aux.txt", b"CONIN$.txt", b"conout$.txt",
+                       "COM\u00b9.txt".encode(), "lpt\u00b3.txt".encode())],
         # The longest name a file system takes (255 bytes): the temporary table needs no longer one.
         Case("a table name of 255 bytes", [b"n" * 251 + b".txt"], files={b"n" * 251 + b".txt": good},
              after={b"n" * 251 + b".txt": good, b"n" * 251 + b".DAT": good_table}),
         Case("1.9 GiB source converts in bounded memory", [b"big.txt"],
              files={b"big.txt": huge_source},
              after={b"big.txt": huge_source, b"big.DAT": Fixture("good.DAT")}, max_rss_mib=16),
+        # strtbl's messages are fixed: a value that memory cannot hold is a source it could not read.
+        Case("a value larger than memory gets the read message", [b"big.txt"],
+             files={b"big.txt": beyond_memory}, stdout=with_path(NOT_READ, b"big.txt"), status=1,
+             address_space_mib=256, platforms=("posix",)),
         Case("a pipe past 2,147,483,647 bytes is refused once the limit is passed", [b"pipe.txt"],
              fifo_source=b"pipe.txt", fifo_endless=True, after={b"pipe.txt": FIFO},
              stdout=with_path(NOT_READ, b"pipe.txt"), status=1, platforms=("posix",)),
@@ -400,6 +414,10 @@ def dump_cases(platform):
                        pieces=tuple((n * (4 + share), share.to_bytes(4, "big")) for n in range(8)))
     shared_source_size = (len(b'Message1 "') + share + 2 + len(b"Message2\n")
                           + 5 * len(b"Copyright1\n") + len(b'Copyright6 "') + share + 2)
+    # One value of 768 MiB and seven empty ones: a table that an address space of 256 MiB
+    # cannot hold, and that any build can (below a 32-bit build's limit of about 1 GiB).
+    large = 768 << 20
+    beyond_memory = Sparse(8 * 4 + large, pieces=((0, large.to_bytes(4, "big")),))
     return [
         Case("a table back to its source", [b"t.DAT"], files={b"t.DAT": good_table},
              stdout=contents_of("good.dump.txt"), binary_stdout=True),
@@ -467,9 +485,22 @@ def dump_cases(platform):
         # Windows reads a bare device name as the device, as a shell user means it ...
         Case("-o NUL writes into the device NUL", [b"-o", b"NUL", b"t.DAT"],
              files={b"t.DAT": good_table}, platforms=("windows",)),
+        Case("console: -o CONOUT$ writes the source into the console", [b"-o", b"CONOUT$", b"t.DAT"],
+             files={b"t.DAT": table(b"m1", b"m2", b"c1", b"c2", b"c3", b"c4", b"c5", b"c6")},
+             console="output only",
+             screen='Message1 "m1"\nMessage2 "m2"\nCopyright1 "c1"\nCopyright2 "c2"\nCopyright3 "c3"\n'
+                    'Copyright4 "c4"\nCopyright5 "c5"\nCopyright6 "c6"\n',
+             locale="C.UTF-8", platforms=("windows",)),
         # ... and a name with an extension as the file of that name.
         Case("-o nul.txt writes the file nul.txt", [b"-o", b"nul.txt", b"t.DAT"],
              files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"nul.txt": good_source}),
+        Case("-o CONOUT$.txt writes the file CONOUT$.txt", [b"-o", b"CONOUT$.txt", b"t.DAT"],
+             files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"CONOUT$.txt": good_source}),
+        Case("-o COM\u00b2.txt writes the file of that name", [b"-o", "COM\u00b2.txt".encode(), b"t.DAT"],
+             files={b"t.DAT": good_table}, after={b"t.DAT": good_table, "COM\u00b2.txt".encode(): good_source},
+             locale="C.UTF-8"),
+        Case("a table named like a console is the file of that name", [b"CONIN$.DAT"],
+             files={b"CONIN$.DAT": good_table}, stdout=contents_of("good.dump.txt"), binary_stdout=True),
         Case("-o with a name of 255 bytes", [b"-o", b"o" * 255, b"t.DAT"],
              files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"o" * 255: good_source}),
         Case("--output after the table", [b"t.DAT", b"--output", b"t.txt"],
@@ -546,6 +577,9 @@ def dump_cases(platform):
         Case("a 32-bit build refuses a table over 2 GiB with the read message", [b"t.DAT"],
              files={b"t.DAT": over_2gib}, stderr=with_path(NOT_READ, b"t.DAT"), status=1,
              address_bits=32),
+        Case("a table larger than memory gets the memory message", [b"t.DAT"],
+             files={b"t.DAT": beyond_memory}, stderr=with_path(NO_MEMORY, b"t.DAT"), status=1,
+             address_space_mib=256, platforms=("posix",)),
     ]
 
 
@@ -592,6 +626,13 @@ def check_cases(platform):
         Case("an encoding it does not know", [b"--encoding=latin1", b"s.txt"],
              files={b"s.txt": eight(*[b"v"] * 8)},
              stderr=bad_arguments([platform.argv0, b"--encoding=latin1", b"s.txt"]), status=1),
+        Case("a source larger than memory: not enough memory", [b"s.txt"], files={b"s.txt": Sparse(768 << 20)},
+             locale="C", stdout=b"s.txt: error: not enough memory\n", status=1, address_space_mib=256,
+             platforms=("posix",)),
+        Case("a source larger than memory, under a Japanese locale", [b"s.txt"],
+             files={b"s.txt": Sparse(768 << 20)}, locale="ja_JP.UTF-8",
+             stdout="s.txt: error: メモリが足りません\n".encode(), status=1, address_space_mib=256,
+             platforms=("posix",)),
         Case("--help", [b"--help"], stdout=contents_of("check_help.txt")),
         Case("--version", [b"--version"], stdout=b"strtbl-check 1.4.0\n"),
 

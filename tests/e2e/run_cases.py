@@ -148,6 +148,8 @@ FULL_DEVICE = None
 def prepare_child(case):
     """What the child does between fork and exec: limits, signals, user, stdout."""
     def apply():
+        if case.address_space_mib is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (case.address_space_mib << 20,) * 2)
         if case.file_size_limit is not None:
             signal.signal(signal.SIGXFSZ,
                           signal.SIG_IGN if case.ignore_sigxfsz else signal.SIG_DFL)
@@ -599,7 +601,8 @@ def main():
     parser.add_argument("--inflate-mib", type=int, default=0,
                         help="hold this much memory in the runner, to show that it is not measured")
     parser.add_argument("--light", action="store_true",
-                        help="leave out the cases that move gigabytes (sanitizers, emulators)")
+                        help="leave out the cases that move gigabytes or limit the address space "
+                             "(sanitizers)")
     parser.add_argument("command", nargs="+")
     options = parser.parse_args()
     global HANG_GUARD_SECONDS
@@ -628,6 +631,7 @@ def main():
                 if platform.name in case.platforms
                 and case.address_bits in (None, platform.address_bits)
                 and not (case.heavy and (options.light or options.emulated))
+                and not (case.address_space_mib and (options.light or options.emulated))
                 and not (case.native_only and options.emulated)
                 and not ((case.needs_root or case.stdout_to == "full") and os.geteuid() != 0)
                 and (not options.case or case.name in options.case)]

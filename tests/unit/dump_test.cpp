@@ -89,6 +89,33 @@ TEST(TableFraming, RefusesABytePastTheLengthsAtOnceAndHoldsNoneOfIt) {
     EXPECT_FALSE(zeros.Complete());
 }
 
+// A 32-bit build's strings hold about a gigabyte (2^30 - 1 bytes), a 64-bit
+// build's more than any table: a length that puts the table's end past that
+// is refused as soon as it is read, before its bytes come, and for good.
+TEST(TableFraming, RefusesATableThisBuildCannotHoldOnceALengthSaysSo) {
+    const bool addresses32 = sizeof(void*) == 4;
+    struct Case {
+        const char* name;
+        std::string firstLength;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"a first value of 4 GiB", std::string("\xff\xff\xff\xff", 4), addresses32},
+        {"a first value of 1 GiB", std::string("\x40\0\0\0", 4), addresses32},
+        {"a first value of 512 MiB", std::string("\x20\0\0\0", 4), false},
+        {"an empty first value", std::string(4, '\0'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableFraming framing;
+        EXPECT_EQ(framing.Feed(c.firstLength), !c.tooLarge);
+        EXPECT_EQ(framing.TooLarge(), c.tooLarge);
+        EXPECT_EQ(framing.Feed("v"), !c.tooLarge);
+        EXPECT_EQ(framing.Bytes(), c.tooLarge ? c.firstLength : c.firstLength + "v");
+        EXPECT_FALSE(framing.Complete());
+    }
+}
+
 TEST(MakeSourceForTable, LaysOutEntriesInTableOrderWhereItWorks) {
     std::string source;
     ASSERT_EQ(MakeSourceForTable(kPlain, source), LayoutResult::Made);

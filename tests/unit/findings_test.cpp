@@ -221,6 +221,26 @@ TEST(FindingText, SaysEachFindingInEnglishAndJapanese) {
     EXPECT_EQ(FindingText(failure[0], Language::Japanese), "Copyright6 の値の対になる \" が見つかりません");
 }
 
+TEST(FindingText, SaysWhyAFileCouldNotBeChecked) {
+    struct Case {
+        OutcomeKind kind;
+        const char* english;
+        const char* japanese;
+    };
+    const Case cases[] = {
+        {OutcomeKind::NotOpened, "the file could not be opened", "ファイルを開けませんでした"},
+        {OutcomeKind::NotRead, "the file could not be read", "ファイルを読み込めませんでした"},
+        {OutcomeKind::NoMemory, "not enough memory", "メモリが足りません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.english);
+        Finding finding;
+        finding.failure = Outcome{c.kind, "s.txt"};
+        EXPECT_EQ(FindingText(finding, Language::English), c.english);
+        EXPECT_EQ(FindingText(finding, Language::Japanese), c.japanese);
+    }
+}
+
 TEST(CharacterLength, TakesWhatEachEncodingCallsACharacter) {
     struct Case {
         const char* name;

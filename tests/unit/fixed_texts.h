@@ -10,19 +10,10 @@ namespace strtbl {
 
 inline std::vector<std::string_view> AllFixedTexts() {
     std::vector<std::string_view> texts = {
-        kBadArgumentsMessage,
-        kArgumentCountLine,
-        kArgumentLine,
-        kNotOpenedMessage,
-        kNotReadMessage,
-        kNotWrittenMessage,
-        kMalformedTableMessage,
-        kQuoteInValueMessage,
-        kCrLfInValueMessage,
-        kKeysInEachOtherMessage,
-        kMessage2InMessage1Message,
-        kNotReproducibleMessage,
-        kMatchingQuoteMissingMessage,
+        kBadArgumentsMessage,    kArgumentCountLine,           kArgumentLine,           kNotOpenedMessage,
+        kNotReadMessage,         kNotWrittenMessage,           kNoMemoryMessage,        kMalformedTableMessage,
+        kQuoteInValueMessage,    kCrLfInValueMessage,          kKeysInEachOtherMessage, kMessage2InMessage1Message,
+        kNotReproducibleMessage, kMatchingQuoteMissingMessage,
     };
     texts.insert(texts.end(), kKeyMissingMessages.begin(), kKeyMissingMessages.end());
     texts.insert(texts.end(), kNoQuoteAfterKeyMessages.begin(), kNoQuoteAfterKeyMessages.end());

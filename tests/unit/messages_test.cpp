@@ -41,6 +41,7 @@ TEST(Render, GivesEachOutcomeItsTextWithTheFileInThePlaceholder) {
         {"not opened", Outcome{OutcomeKind::NotOpened, "a%s.txt"}, kNotOpenedMessage, "a%s.txt"},
         {"not read", Outcome{OutcomeKind::NotRead, "big.txt"}, kNotReadMessage, "big.txt"},
         {"not written", Outcome{OutcomeKind::NotWritten, "out/t.DAT"}, kNotWrittenMessage, "out/t.DAT"},
+        {"no memory", Outcome{OutcomeKind::NoMemory, "big.DAT"}, kNoMemoryMessage, "big.DAT"},
         {"standard output lost", lostOutput, kNotWrittenMessage, "(standard output)"},
         {"key missing", Outcome{OutcomeKind::KeyMissing, "", 5}, kKeyMissingMessages[5], ""},
         {"no quote after a key", Outcome{OutcomeKind::NoQuoteAfterKey, "", 1}, kNoQuoteAfterKeyMessages[1], ""},
@@ -65,6 +66,18 @@ TEST(Render, GivesEachOutcomeItsTextWithTheFileInThePlaceholder) {
         EXPECT_EQ(rendered.Argument(), placeholder == std::string_view::npos ? "" : c.argument);
     }
     EXPECT_TRUE(Render(Outcome{}).bytes.empty());
+}
+
+TEST(Render, SaysNoMemoryInShiftJisAndItsUtf8Form) {
+    const RenderedMessage rendered = Render(Outcome{OutcomeKind::NoMemory, "big.DAT"});
+    // "メモリが足りません big.DAT \n" in code page 932
+    EXPECT_EQ(rendered.bytes, "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1 big.DAT \n");
+    EXPECT_EQ(rendered.Argument(), "big.DAT");
+    std::string utf8;
+    ASSERT_TRUE(Utf8FromShiftJis(rendered.bytes, utf8));
+    EXPECT_EQ(utf8,
+              "\xe3\x83\xa1\xe3\x83\xa2\xe3\x83\xaa\xe3\x81\x8c\xe8\xb6\xb3\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x9b"
+              "\xe3\x82\x93 big.DAT \n");
 }
 
 TEST(Render, SplitsAMessageAtItsPlaceholder) {

@@ -1,13 +1,17 @@
 // Outcomes as values: the conversion's kinds and places, line and column counted again, and the kinds' names.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dump/table_framing.h"
 #include "input/read_in_chunks.h"
 #include "outcome/conversion.h"
+#include "outcome/dump.h"
 #include "outcome/outcome.h"
 
 namespace strtbl {
@@ -118,11 +122,82 @@ TEST(PlaceCounter, CountsOnlyTheBytesBeforeTheOffset) {
     }
 }
 
+TEST(OutcomeOf, NamesTheFileOfEachWayAReadEnds) {
+    struct Case {
+        LoadResult loaded;
+        OutcomeKind kind;
+        const char* path;
+    };
+    const Case cases[] = {
+        {LoadResult::Loaded, OutcomeKind::Done, ""},
+        {LoadResult::NotOpened, OutcomeKind::NotOpened, "t.DAT"},
+        {LoadResult::NotRead, OutcomeKind::NotRead, "t.DAT"},
+        {LoadResult::NoMemory, OutcomeKind::NoMemory, "t.DAT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(NameOf(c.kind));
+        const Outcome outcome = OutcomeOf(c.loaded, "t.DAT");
+        EXPECT_EQ(outcome.kind, c.kind);
+        EXPECT_EQ(outcome.path, c.path);
+    }
+}
+
+TEST(ReadTable, TellsATableFromNoTableAndFromOneThisBuildCannotHold) {
+    const std::string eightEmpty(32, '\0');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        OutcomeKind kind;
+    };
+    const Case cases[] = {
+        {"eight empty records", eightEmpty, OutcomeKind::Done},
+        {"seven empty records", eightEmpty.substr(4), OutcomeKind::MalformedTable},
+        {"a byte after the eighth record", eightEmpty + "x", OutcomeKind::MalformedTable},
+        // Past what a 32-bit build's strings hold (2^30 - 1 bytes); a 64-bit build holds it,
+        // and it is cut short.
+        {"a first value of 1 GiB", std::string("\x40\0\0\0", 4),
+         sizeof(void*) == 4 ? OutcomeKind::NotRead : OutcomeKind::MalformedTable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableFraming framing;
+        framing.Feed(c.bytes);
+        EntryValues values;
+        EXPECT_EQ(ReadTable(framing, values).kind, c.kind) << NameOf(ReadTable(framing, values).kind);
+    }
+}
+
+TEST(FailureOf, TellsNoMemoryFromASizeNoStringHolds) {
+    struct Case {
+        const char* name;
+        std::exception_ptr error;
+        OutcomeKind kind;
+    };
+    const Case cases[] = {
+        {"no memory", std::make_exception_ptr(std::bad_alloc()), OutcomeKind::NoMemory},
+        {"no memory for an array", std::make_exception_ptr(std::bad_array_new_length()), OutcomeKind::NoMemory},
+        {"more than a string holds", std::make_exception_ptr(std::length_error("basic_string::append")),
+         OutcomeKind::NotRead},
+        {"anything else", std::make_exception_ptr(std::runtime_error("other")), OutcomeKind::NotRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            std::rethrow_exception(c.error);
+        } catch (const std::exception& error) {
+            const Outcome outcome = FailureOf(error, "big.DAT");
+            EXPECT_EQ(outcome.kind, c.kind) << NameOf(outcome.kind);
+            EXPECT_EQ(outcome.path, "big.DAT");
+        }
+    }
+}
+
 TEST(NameOf, GivesEveryKindAName) {
     std::set<std::string_view> names;
     for (std::size_t kind = 0; kind < kOutcomeKindCount; ++kind) names.insert(NameOf(static_cast<OutcomeKind>(kind)));
     EXPECT_EQ(names.size(), kOutcomeKindCount);
     EXPECT_EQ(NameOf(OutcomeKind::Done), "Done");
+    EXPECT_EQ(NameOf(OutcomeKind::NoMemory), "NoMemory");
     EXPECT_EQ(NameOf(OutcomeKind::MatchingQuoteMissing), "MatchingQuoteMissing");
     EXPECT_EQ(NameOf(OutcomeKind::NotReproducible), "NotReproducible");
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,8 +67,9 @@ FakeSource Regular(std::string bytes) {
 
 TEST(ReadInChunks, HandsOnEveryChunkAndReportsEachWayAReadEnds) {
     // What the consumer does with the second chunk: takes it, runs out of
-    // memory, or has seen enough and ends the read.
-    enum AtSecondChunk { Take, Throw, Stop };
+    // memory, finds it more than a string can hold, or has seen enough and
+    // ends the read.
+    enum AtSecondChunk { Take, Throw, TooLong, Stop };
     struct Case {
         const char* name;
         FakeSource fake;
@@ -99,7 +101,8 @@ TEST(ReadInChunks, HandsOnEveryChunkAndReportsEachWayAReadEnds) {
         {"read error after the first chunk", readError, 100, Take, LoadResult::NotRead, "abcd", 2},
         // 12 bytes passed the limit of 10: no further read.
         {"a pipe past the limit stops at once", pipe, 10, Take, LoadResult::NotRead, "pppppppp", 3},
-        {"no memory while consuming", Regular("abcdefghij"), 100, Throw, LoadResult::NotRead, "abcd", 2},
+        {"no memory while consuming", Regular("abcdefghij"), 100, Throw, LoadResult::NoMemory, "abcd", 2},
+        {"more than the consumer can hold", Regular("abcdefghij"), 100, TooLong, LoadResult::NotRead, "abcd", 2},
         {"the consumer has seen enough", pipe, 100, Stop, LoadResult::Loaded, "pppp", 2},
     };
     for (const Case& c : cases) {
@@ -111,6 +114,7 @@ TEST(ReadInChunks, HandsOnEveryChunkAndReportsEachWayAReadEnds) {
             "any", c.maxBytes, 4,
             [&](std::string_view chunk) {
                 if (++chunks == 2 && c.atSecondChunk == Throw) throw std::bad_alloc();
+                if (chunks == 2 && c.atSecondChunk == TooLong) throw std::length_error("basic_string::append");
                 if (chunks == 2 && c.atSecondChunk == Stop) return false;
                 consumed += chunk;
                 return true;

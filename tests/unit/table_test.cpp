@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -94,11 +95,67 @@ TEST(StrtblEncode, WritesTheTableOrNothingWhenItDoesNotFit) {
 }
 
 TEST(StrtblEncodedSize, IsZeroWhenTheTableCannotBeCounted) {
+    // Sizing reads no value's bytes: one byte stands for values of the largest length.
+    static const char kByte = 'x';
     strtbl_value values[STRTBL_ENTRY_COUNT];
-    for (strtbl_value& value : values) value = {nullptr, 0xffffffffu};
+    for (strtbl_value& value : values) value = {&kByte, 0xffffffffu};
     const unsigned long long exact = 8ull * (4ull + 0xffffffffull);
     const std::size_t expected = exact > static_cast<std::size_t>(-1) ? 0 : static_cast<std::size_t>(exact);
     EXPECT_EQ(strtbl_encoded_size(values), expected);
+}
+
+// The eight values of kEight, pointing into it.
+void ValuesOfEight(strtbl_value (&values)[STRTBL_ENTRY_COUNT]) {
+    for (int index = 0; index < STRTBL_ENTRY_COUNT; ++index) {
+        const std::string& value = kEight[static_cast<std::size_t>(index)];
+        values[index] = {value.data(), static_cast<std::uint32_t>(value.size())};
+    }
+}
+
+TEST(StrtblNullArguments, GiveTheErrorResultAndWriteNothing) {
+    // kEight's table: 8 length fields and 1 + 0 + 3 + 1 + 0 + 6 + 1 + 9 value bytes.
+    constexpr std::size_t kEightTableBytes = 8 * 4 + 21;
+    strtbl_value good[STRTBL_ENTRY_COUNT];
+    ValuesOfEight(good);
+    strtbl_value nullWithLength[STRTBL_ENTRY_COUNT];
+    ValuesOfEight(nullWithLength);
+    nullWithLength[STRTBL_COPYRIGHT2] = {nullptr, 1};
+    strtbl_value largestNull[STRTBL_ENTRY_COUNT];
+    ValuesOfEight(largestNull);
+    largestNull[STRTBL_COPYRIGHT6] = {nullptr, 0xffffffffu};
+    // An empty value with no bytes at all is an empty value (kEight's second one is empty).
+    strtbl_value emptyNull[STRTBL_ENTRY_COUNT];
+    ValuesOfEight(emptyNull);
+    emptyNull[STRTBL_MESSAGE2] = {nullptr, 0};
+
+    const std::size_t room = 64;
+    std::vector<char> out(room, '?');
+    struct Case {
+        const char* name;
+        std::function<std::size_t()> call;
+        std::size_t result;
+    };
+    const Case cases[] = {
+        {"the size of NULL values", [&] { return strtbl_encoded_size(nullptr); }, 0},
+        {"the size with NULL bytes of length 1", [&] { return strtbl_encoded_size(nullWithLength); }, 0},
+        {"the size with NULL bytes of the largest length", [&] { return strtbl_encoded_size(largestNull); }, 0},
+        {"the size with NULL bytes of length 0", [&] { return strtbl_encoded_size(emptyNull); }, kEightTableBytes},
+        {"encoding NULL values", [&] { return strtbl_encode(nullptr, out.data(), room); }, 0},
+        {"encoding NULL values into nothing", [&] { return strtbl_encode(nullptr, nullptr, 0); }, 0},
+        {"encoding into a NULL buffer", [&] { return strtbl_encode(good, nullptr, room); }, 0},
+        {"encoding into a NULL buffer of no room", [&] { return strtbl_encode(good, nullptr, 0); }, 0},
+        {"encoding NULL bytes of length 1", [&] { return strtbl_encode(nullWithLength, out.data(), room); }, 0},
+        {"encoding NULL bytes of the largest length", [&] { return strtbl_encode(largestNull, out.data(), room); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.call(), c.result);
+        EXPECT_EQ(std::string(out.data(), room), std::string(room, '?')) << "nothing written";
+    }
+    strtbl_encode_length(7, nullptr);  // nowhere to write: it returns, where a write would crash the test
+    // NULL bytes of length 0 encode as the empty value they are.
+    ASSERT_EQ(strtbl_encode(emptyNull, out.data(), room), kEightTableBytes);
+    EXPECT_EQ(std::string(out.data(), kEightTableBytes), Table(kEight));
 }
 
 TEST(StrtblParse, RoundTripsGeneratedTables) {

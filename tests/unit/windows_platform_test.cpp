@@ -183,9 +183,11 @@ TEST_F(WindowsPlatform, AReadOnlyTableIsNeverReplaced) {
 }
 
 TEST_F(WindowsPlatform, AFileNamedLikeADeviceIsTheFileOnDisk) {
-    // Windows itself would read NUL.txt as the device NUL and COM1.txt as a
-    // serial port that never answers.
-    for (const char* name : {"NUL.txt", "COM1.txt", "aux.txt", "con"}) {
+    // Windows itself would read NUL.txt as the device NUL, COM1.txt as a
+    // serial port that never answers, CONIN$.txt as the console's input and
+    // COM¹.txt (a superscript one, in UTF-8) as COM1.
+    for (const char* name :
+         {"NUL.txt", "COM1.txt", "aux.txt", "con", "CONIN$.txt", "conout$", "COM\xc2\xb9.txt", "lpt\xc2\xb3.txt"}) {
         SCOPED_TRACE(name);
         const std::string path = PathOf(name);
         MakeFile(path, "on disk");
@@ -546,6 +548,10 @@ TEST(WindowsDecisions, SystemPathsAreAbsoluteAndPrefixedUnlessGivenSo) {
         {"a device name: the file of that name", "C:\\d\\NUL.txt", L"\\\\?\\C:\\d\\NUL.txt"},
         {"a device name, trailing dot and blank dropped", "C:/d/../com1.txt. ", L"\\\\?\\C:\\com1.txt"},
         {"a device name on a share", "\\\\server\\share\\aux", L"\\\\?\\UNC\\server\\share\\aux"},
+        {"a console name: the file of that name", "C:\\d\\CONIN$.txt", L"\\\\?\\C:\\d\\CONIN$.txt"},
+        {"a console name without an extension", "C:\\d\\conout$", L"\\\\?\\C:\\d\\conout$"},
+        {"a port with a superscript digit", "C:\\d\\COM\xc2\xb9.txt", L"\\\\?\\C:\\d\\COM\x00b9.txt"},
+        {"a port with a superscript digit, trailing blank dropped", "C:\\d\\LPT\xc2\xb3 ", L"\\\\?\\C:\\d\\LPT\x00b3"},
         {"the device form: as given", "\\\\.\\NUL", L"\\\\.\\NUL"},
     };
     for (const Case& c : cases) {
@@ -568,6 +574,18 @@ TEST(WindowsDecisions, DeviceNamesInAnyCaseWithAnyExtensionAndTrailingDotsOrBlan
     for (const Case& c : cases) {
         EXPECT_EQ(platform::testing::IsDeviceName(c.name), c.device) << ::testing::PrintToString(std::wstring(c.name));
     }
+    // The consoles, and the ports with a superscript digit (U+00B9, U+00B2,
+    // U+00B3); no other superscript, and no fullwidth digit, is a port.
+    const Case consolesAndSuperscripts[] = {
+        {L"CONIN$", true},        {L"conin$.txt", true}, {L"CONOUT$", true},          {L"Conout$.log. ", true},
+        {L"CONOUT$ .txt", true},  {L"CONIN", false},     {L"CONOUT", false},          {L"CONIN$$", false},
+        {L"xCONOUT$", false},     {L"COM\x00b9", true},  {L"com\x00b2.txt", true},    {L"COM\x00b3 .txt. ", true},
+        {L"LPT\x00b9.txt", true}, {L"lpt\x00b2", true},  {L"LPT\x00b3.tar.gz", true}, {L"COM\x2074", false},
+        {L"LPT\x2070", false},    {L"COM\xff11", false}, {L"COM\x00b9\x00b9", false}, {L"CON\x00b9", false},
+    };
+    for (const Case& c : consolesAndSuperscripts) {
+        EXPECT_EQ(platform::testing::IsDeviceName(c.name), c.device) << ::testing::PrintToString(std::wstring(c.name));
+    }
 }
 
 TEST(WindowsDecisions, OnlyABareDeviceNameAsOutputArgumentNamesTheDevice) {
@@ -576,8 +594,21 @@ TEST(WindowsDecisions, OnlyABareDeviceNameAsOutputArgumentNamesTheDevice) {
         const char* path;
     };
     const Case cases[] = {
-        {"NUL", "\\\\.\\NUL"},  {"con", "\\\\.\\con"},    {"COM1", "\\\\.\\COM1"}, {"nul. ", "\\\\.\\nul"},
-        {"NUL.txt", "NUL.txt"}, {"out\\NUL", "out\\NUL"}, {"C:NUL", "C:NUL"},      {"title.txt", "title.txt"},
+        {"NUL", "\\\\.\\NUL"},
+        {"con", "\\\\.\\con"},
+        {"COM1", "\\\\.\\COM1"},
+        {"nul. ", "\\\\.\\nul"},
+        {"NUL.txt", "NUL.txt"},
+        {"out\\NUL", "out\\NUL"},
+        {"C:NUL", "C:NUL"},
+        {"title.txt", "title.txt"},
+        {"CONOUT$", "\\\\.\\CONOUT$"},
+        {"conin$", "\\\\.\\conin$"},
+        {"COM\xc2\xb9", "\\\\.\\COM\xc2\xb9"},
+        {"lpt\xc2\xb3. ", "\\\\.\\lpt\xc2\xb3"},
+        {"CONOUT$.txt", "CONOUT$.txt"},
+        {"out\\CONIN$", "out\\CONIN$"},
+        {"COM\xc2\xb2.txt", "COM\xc2\xb2.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);

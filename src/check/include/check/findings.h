@@ -62,9 +62,9 @@ struct CheckOptions {
 std::vector<Finding> CheckSource(std::string_view text, const CheckOptions& options = {});
 
 // strtbl-check's work on one file: reads the source at `path` whole, as
-// strtbl would read it, and checks it. NotOpened or NotRead, naming `path`,
-// when the file cannot be read whole (no memory for it included); Done
-// otherwise, with the findings in `findings`.
+// strtbl would read it, and checks it. NotOpened, NotRead or NoMemory (no
+// memory for the file or its findings), naming `path`, when it cannot be
+// checked; Done otherwise, with the findings in `findings`.
 Outcome CheckFile(const std::string& path, const CheckOptions& options, std::vector<Finding>& findings);
 
 }  // namespace strtbl

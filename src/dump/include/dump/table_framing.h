@@ -35,16 +35,24 @@ private:
 class TableFraming {
 public:
     // Takes the next bytes; false once the bytes so far run past the end that
-    // the eight lengths give, and from then on.
+    // the eight lengths give, or once TooLarge(), and from then on.
     bool Feed(std::string_view chunk);
     // True when the bytes fed are exactly one table: eight records, nothing after.
     bool Complete() const;
+    // True once the lengths read so far put the table's end past
+    // MaxHeldBytes(): this build can never hold it, whatever memory is free.
+    bool TooLarge() const { return tooLarge_; }
     const std::string& Bytes() const { return held_; }
+    // The most bytes a framing can hold in this build: what one string holds,
+    // about a gigabyte where addresses have 32 bits and more than any table
+    // where they have 64.
+    static std::uint64_t MaxHeldBytes() { return std::string().max_size(); }
 
 private:
     std::string held_;
     TableOutline outline_;
     bool refused_ = false;  // bytes arrived past the end: no table, whatever is held
+    bool tooLarge_ = false;  // the table ends past MaxHeldBytes()
 };
 
 }  // namespace strtbl

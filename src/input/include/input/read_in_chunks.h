@@ -24,7 +24,8 @@ constexpr std::size_t kSourceChunkBytes = std::size_t{512} << 10;
 enum class LoadResult {
     Loaded,  // read to its end, or as far as the consumer wanted
     NotOpened,  // the file is missing, unreadable or a directory
-    NotRead,  // a read error, more than the limit, or no memory
+    NotRead,  // a read error, more than the limit, or more than the consumer can hold
+    NoMemory,  // no memory for the chunk buffer or for what the consumer holds
 };
 
 // Reads the file at `path` to its end, so that a pipe or FIFO serves as well
@@ -33,8 +34,9 @@ enum class LoadResult {
 // here, once for every platform, from what the platform reports of the file:
 // a directory is not opened; a regular file larger than `maxBytes` is refused
 // before it is read, any other file as soon as more than `maxBytes` have
-// arrived. An exception from `consume` (no memory) becomes NotRead; the file
-// is closed however the read ends.
+// arrived. An exception from `consume` ends the read: std::bad_alloc, no
+// memory, becomes NoMemory; any other (std::length_error: more than a string
+// of this build holds) NotRead. The file is closed however the read ends.
 //
 // `place`, where given, may name memory of the consumer's for the next read
 // instead of the chunk buffer (a value's own room, so that its bytes are not

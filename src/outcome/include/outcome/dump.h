@@ -18,7 +18,8 @@ namespace strtbl {
 // largest source. Shared values make a table up to eight times its source.
 constexpr std::uint64_t kMaxTableBytes = kEntryCount * (4 + static_cast<std::uint64_t>(kMaxSourceBytes));
 
-// The values of the table whose bytes `framing` was fed: Done, or
+// The values of the table whose bytes `framing` was fed: Done; NotRead for
+// a table larger than this build can hold (TableFraming::TooLarge); or
 // MalformedTable for anything but exactly eight records.
 Outcome ReadTable(const TableFraming& framing, EntryValues& values);
 

@@ -4,12 +4,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "dump/source_layout.h"
+#include "input/read_in_chunks.h"
 #include "scan/entries.h"
 
 namespace strtbl {
@@ -22,6 +24,10 @@ enum class OutcomeKind {
     NotOpened,
     NotRead,
     NotWritten,
+    // No memory to hold the file that `path` names, or what is made of it.
+    // strtbl-dump and strtbl-check say so; strtbl's fixed messages tell it
+    // as NotRead or NotWritten, as they always have.
+    NoMemory,
     // The source gives no table: `keyIndex` and, where there is one, `offset`.
     KeyMissing,
     NoQuoteAfterKey,
@@ -74,6 +80,13 @@ struct Outcome {
 
 Outcome OutcomeOf(const ScanOutcome& scan);
 Outcome OutcomeOf(LayoutResult layout);
+// The outcome of reading the file at `path`, naming it: Done when it was loaded.
+Outcome OutcomeOf(LoadResult loaded, const std::string& path);
+
+// What an exception that ended a run's work on the file at `path` means,
+// naming it: std::bad_alloc is NoMemory; any other (std::length_error, a
+// size beyond what this build's strings hold) NotRead.
+Outcome FailureOf(const std::exception& error, const std::string& path);
 
 // The line and column of one byte offset, counted as the text streams past
 // again in chunks of any size.

@@ -145,10 +145,10 @@ struct OutputFileSystem {
 const OutputFileSystem& HostOutputFileSystem();
 
 // The path that an output named on the command line means. On Windows a
-// bare device name ("NUL", "con", "COM1") there names the device, as a shell
-// user means it; every other path given to this seam, and any name with a
-// folder or an extension ("NUL.txt"), means a file on disk of that name.
-// Elsewhere the argument as given.
+// bare device name ("NUL", "con", "COM1", "CONOUT$") there names the device,
+// as a shell user means it; every other path given to this seam, and any
+// name with a folder or an extension ("NUL.txt", "CONOUT$.txt"), means a
+// file on disk of that name. Elsewhere the argument as given.
 std::string OutputArgumentPath(const std::string& argument);
 
 // True when the directory entry at `replacedPath`, which a new table would

@@ -48,8 +48,10 @@ bool SameSpelling(const std::wstring& readPath, const std::wstring& replacedPath
 DWORD ConversionFlagsFor(UINT codePage);
 
 // True for the last part of a path that Windows reads as a device: CON,
-// PRN, AUX, NUL, COM1-COM9 and LPT1-LPT9, in any case, with any extension,
-// with trailing dots or blanks ("nul.txt", "COM1 .log. ").
+// PRN, AUX, NUL, the consoles CONIN$ and CONOUT$, COM1-COM9 and LPT1-LPT9,
+// and COM and LPT with a superscript one, two or three (U+00B9, U+00B2,
+// U+00B3), in any case, with any extension, with trailing dots or blanks
+// ("nul.txt", "COM1 .log. ", "conout$.txt").
 bool IsDeviceName(std::wstring_view lastPart);
 
 // What stands at an output path, from its handle's file type and its

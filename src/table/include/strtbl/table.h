@@ -3,7 +3,11 @@
  * A table is eight records in the order Message1, Message2, Copyright1 ...
  * Copyright6. Each record is its value's length, four bytes with the most
  * significant first, followed by that many bytes. There is no header and no
- * terminator. Plain C99; nothing here allocates. */
+ * terminator. Plain C99; nothing here allocates.
+ *
+ * No function here dereferences a NULL pointer: each says what a NULL
+ * argument gives, its error result (or, for strtbl_encode_length, nothing
+ * written). */
 #ifndef STRTBL_TABLE_H
 #define STRTBL_TABLE_H
 
@@ -39,7 +43,9 @@ extern "C" {
 enum strtbl_entry_index { STRTBL_ENTRY_KEYS(STRTBL_ENTRY_INDEX_) STRTBL_ENTRY_INDEX_END_ };
 #undef STRTBL_ENTRY_INDEX_
 
-/* One value: `length` bytes at `bytes`, which need not end in a NUL. */
+/* One value: `length` bytes at `bytes`, which need not end in a NUL. An empty value may
+   have NULL `bytes`; a NULL `bytes` with a nonzero `length` is no value, and the
+   functions below that take values refuse it. */
 typedef struct strtbl_value {
     const char* bytes;
     uint32_t length;
@@ -54,14 +60,19 @@ const char* strtbl_entry_key(int index);
    outside [data, data + size). `values` is written only when 0 is returned. */
 int strtbl_parse(const void* data, size_t size, strtbl_value values[STRTBL_ENTRY_COUNT]);
 
-/* The size of the table that holds these values; 0 when it would not fit in a size_t. */
+/* The size of the table that holds these values. 0, which no table is, when it would not
+   fit in a size_t, when `values` is NULL, or when a value has NULL `bytes` and a nonzero
+   `length`. Only the values' lengths and pointers are read, never their bytes. */
 size_t strtbl_encoded_size(const strtbl_value values[STRTBL_ENTRY_COUNT]);
 
-/* Writes that table into `out`; returns the bytes written, or 0 when `capacity` is too small. */
+/* Writes that table into `out`; returns the bytes written, strtbl_encoded_size(values).
+   Returns 0 and writes nothing when `capacity` is too small, when `out` is NULL (whatever
+   `capacity` says), or when strtbl_encoded_size(values) is 0. */
 size_t strtbl_encode(const strtbl_value values[STRTBL_ENTRY_COUNT], void* out, size_t capacity);
 
 /* The four bytes that come before a value of `length` bytes, for writers that send each
-   record's value from where it is held instead of building the table in one buffer. */
+   record's value from where it is held instead of building the table in one buffer.
+   A NULL `out` is left alone: nothing is written. */
 void strtbl_encode_length(uint32_t length, unsigned char out[4]);
 
 #ifdef __cplusplus

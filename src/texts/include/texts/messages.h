@@ -20,6 +20,8 @@ extern const std::string_view kArgumentLine;  // argv:%s
 extern const std::string_view kNotOpenedMessage;  // ファイルを開けませんでした %s
 extern const std::string_view kNotReadMessage;  // ファイルを読み込めませんでした %s
 extern const std::string_view kNotWrittenMessage;  // ファイルに書き込めませんでした %s
+// strtbl-dump: no memory to hold the table named, or the source made of it.
+extern const std::string_view kNoMemoryMessage;  // メモリが足りません %s
 // What fills a message's placeholder where standard output, not a file, is
 // meant: plain ASCII, so that it reads the same in every character set.
 extern const std::string_view kStandardOutputName;  // (standard output)
