@@ -613,7 +613,6 @@ TEST_F(PosixPlatform, OnlyATrustedLinkIsFollowedToAFifoOrADevice) {
         {"another user's link, for strtbl-dump -o", 0, 01777, kNobody, Target::Fifo, true, false},
         {"root's own link, for strtbl-dump -o", 0, 01777, 0, Target::Fifo, true, true},
     };
-    const mode_t previousMask = ::umask(022);
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -645,7 +644,9 @@ TEST_F(PosixPlatform, OnlyATrustedLinkIsFollowedToAFifoOrADevice) {
         RecordPieces records;
         records[0] = {"abc"};
         const std::string expected = c.wholeFile ? std::string("source") : kSmallTable;
+        const mode_t previousMask = ::umask(022);
         const WriteResult result = c.wholeFile ? WriteWholeFile(output, "source") : WriteStringTable(output, records);
+        ::umask(previousMask);
 
         struct stat entry {};
         ASSERT_EQ(::lstat(output.c_str(), &entry), 0);
@@ -670,14 +671,14 @@ TEST_F(PosixPlatform, OnlyATrustedLinkIsFollowedToAFifoOrADevice) {
             }
         } else {
             EXPECT_EQ(result, WriteResult::Written);
-            EXPECT_TRUE(S_ISREG(entry.st_mode)) << "the link is replaced by a file";
+            EXPECT_EQ(received, "") << "the FIFO was never written";
+            // Read only when a file: reading a FIFO would wait for a writer.
+            ASSERT_TRUE(S_ISREG(entry.st_mode)) << "the link is replaced by a file";
             EXPECT_EQ(Contents(output), expected);
             EXPECT_EQ(entry.st_uid, 0u) << "a new file's owner, not the link's";
             EXPECT_EQ(entry.st_mode & 07777, 0644u) << "a new file's mode";
-            EXPECT_EQ(received, "") << "the FIFO was never written";
         }
     }
-    ::umask(previousMask);
 }
 
 // The host's primitives, with the temporary table's mode looked at on its
