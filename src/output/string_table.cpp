@@ -167,7 +167,9 @@ WriteResult ReplaceWithNewFile(const std::string& outputPath, const platform::Ou
         if (!fileSystem.MayReplace(fileSystem.context, outputPath)) return WriteResult::NotOpened;
         TemporaryTable table(fileSystem);
         if (!table.Create(outputPath)) return WriteResult::NotOpened;
-        // The replaced table's permissions, owner and group, before any byte is in the file.
+        // The table's owner and permissions (the replaced file's, or a new
+        // file's), set before any byte is in it: until then it is open to no
+        // one else.
         fileSystem.KeepIdentity(fileSystem.context, outputPath, table.File());
         // An exception from `fill` (no memory to gather records) leaves
         // through the table's owner, which discards the file.

@@ -161,31 +161,66 @@ std::string RunTag(void*) {
     return std::to_string(::getpid()) + "-" + std::to_string(now.tv_nsec);
 }
 
-OutputTarget Examine(void*, const std::string& finalPath) {
-    struct stat entry;
-    // Nothing there, or a path that the next steps report themselves.
-    if (::lstat(finalPath.c_str(), &entry) != 0) return OutputTarget::Replaceable;
-    struct stat target = entry;
-    // A dangling link is replaced as a file would be.
-    if (S_ISLNK(entry.st_mode) && ::stat(finalPath.c_str(), &target) != 0) return OutputTarget::Replaceable;
-    if (S_ISREG(target.st_mode) || S_ISDIR(target.st_mode)) return OutputTarget::Replaceable;
-    if (S_ISFIFO(target.st_mode) || S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)) {
-        return OutputTarget::Device;
-    }
-    return OutputTarget::Refused;
+testing::EntryKind KindOf(mode_t mode) {
+    using testing::EntryKind;
+    if (S_ISREG(mode)) return EntryKind::Regular;
+    if (S_ISDIR(mode)) return EntryKind::Directory;
+    if (S_ISFIFO(mode) || S_ISCHR(mode) || S_ISBLK(mode)) return EntryKind::Device;
+    if (S_ISLNK(mode)) return EntryKind::Link;
+    return EntryKind::Other;
 }
 
+// The folder an entry stands in, as the kernel resolves it.
+std::string FolderOf(const std::string& path) {
+    const std::size_t last = path.find_last_of('/');
+    if (last == std::string::npos) return ".";
+    return last == 0 ? "/" : path.substr(0, last);
+}
+
+// What stands at `path` and how the writer treats it. `seen` is the file a
+// write in place would reach: the entry itself, or a link's target.
+OutputTarget LookAt(const std::string& path, struct stat& seen, bool& isLink) {
+    testing::OutputEntry facts;
+    isLink = false;
+    if (::lstat(path.c_str(), &seen) != 0) return testing::TargetOf(facts, ::geteuid());
+    facts.entry = KindOf(seen.st_mode);
+    facts.target = facts.entry;
+    if (facts.entry == testing::EntryKind::Link) {
+        isLink = true;
+        facts.linkOwner = seen.st_uid;
+        // No uid: an unknown folder trusts no one but the user.
+        struct stat folder {};
+        facts.folderOwner = ::stat(FolderOf(path).c_str(), &folder) == 0 ? folder.st_uid : static_cast<uid_t>(-1);
+        facts.target = ::stat(path.c_str(), &seen) == 0 ? KindOf(seen.st_mode) : testing::EntryKind::Missing;
+    }
+    return testing::TargetOf(facts, ::geteuid());
+}
+
+OutputTarget Examine(void*, const std::string& finalPath) {
+    struct stat seen {};
+    bool isLink = false;
+    return LookAt(finalPath, seen, isLink);
+}
+
+// Examined again, so that the rule holds for what is opened now and not only
+// for what stood there at the first look; the open and fstat close the rest
+// of the gap. An entry that was no link is opened without following one put
+// there since, and a file other than the one examined (another link's
+// target, a regular file) is left alone unwritten.
 bool OpenInPlace(void*, const std::string& finalPath, PendingFile& file) {
+    struct stat seen {};
+    bool isLink = false;
+    if (LookAt(finalPath, seen, isLink) != OutputTarget::Device) return false;
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (isLink ? 0 : O_NOFOLLOW);
     // A FIFO without a reader waits for one, as any writer to it does.
     int descriptor;
     do {
-        descriptor = ::open(finalPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        descriptor = ::open(finalPath.c_str(), flags);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) return false;
-    // A regular file put there since it was examined would be written over
-    // without being truncated: it is left alone.
-    struct stat status;
-    if (::fstat(descriptor, &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) != 0 || KindOf(opened.st_mode) != testing::EntryKind::Device ||
+        !testing::SameFileIdentity(opened.st_dev, opened.st_ino, seen.st_dev, seen.st_ino)) {
         ::close(descriptor);
         return false;
     }
@@ -193,9 +228,22 @@ bool OpenInPlace(void*, const std::string& finalPath, PendingFile& file) {
     return true;
 }
 
+// The umask is read only by setting it: put back at once, in a program of
+// one thread.
+mode_t PlainCreateMode() {
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 void KeepIdentity(void*, const std::string& finalPath, PendingFile& file) {
-    struct stat old;
-    if (::stat(finalPath.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+    struct stat old {};
+    // The entry itself: a link lends nothing, or anyone who may make one
+    // would choose the table's group and mode.
+    if (::lstat(finalPath.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) {
+        (void)::fchmod(file.descriptor, PlainCreateMode());
+        return;
+    }
     // The owner first, as a change of owner may clear permission bits. Root
     // may give any owner; any user may give a group of their own.
     if (::fchown(file.descriptor, old.st_uid, old.st_gid) != 0) {
@@ -205,8 +253,9 @@ void KeepIdentity(void*, const std::string& finalPath, PendingFile& file) {
 }
 
 CreateResult CreateNew(void*, const std::string& path, PendingFile& file) {
-    // 0666 less the umask: the permissions a plain create would give.
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // 0600: no one else may open it while its owner and mode are still to be
+    // set, nor keep a descriptor that would outlive them.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (descriptor < 0) return errno == EEXIST ? CreateResult::AlreadyExists : CreateResult::Failed;
     file.descriptor = descriptor;
     return CreateResult::Created;
@@ -260,13 +309,48 @@ void Discard(void*, PendingFile& file) {
 std::string interruptedPath;
 volatile std::sig_atomic_t cleanupArmed = 0;
 
-constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every standard signal whose default action ends the program and that can
+// be caught; the real-time ones are added by range.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,    SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGSYS,  SIGPROF, SIGVTALRM,
+#ifdef SIGPOLL
+    SIGPOLL,  // SIGIO on Linux
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+};
+
+constexpr int kFailedWriteSignals[] = {SIGPIPE, SIGXFSZ};
 
 }  // namespace
 
+testing::SignalRole testing::RoleOf(int signalNumber) {
+    for (const int ignored : kFailedWriteSignals) {
+        if (signalNumber == ignored) return SignalRole::Ignored;
+    }
+    for (const int ending : kEndingSignals) {
+        if (signalNumber == ending) return SignalRole::RemovesTemporaryTable;
+    }
+    // The C library keeps the first few real-time signals for itself and
+    // starts SIGRTMIN after them.
+    if (signalNumber >= SIGRTMIN && signalNumber <= SIGRTMAX) return SignalRole::RemovesTemporaryTable;
+    return SignalRole::LeftAlone;
+}
+
 // Async-signal-safe: one unlink of a name prepared before the file existed.
 // SA_RESETHAND has put back the default action, and the signal, raised again
-// and held until this returns, ends the program as the caller expects.
+// and held until this returns, ends the program as the caller expects. A
+// fault (SIGSEGV, SIGBUS, SIGILL, SIGFPE) raised by an instruction ends it
+// the same way: the held signal is taken as the handler returns, before the
+// instruction runs again.
 void testing::RemoveTemporaryTable(int signalNumber) {
     const int savedErrno = errno;
     if (cleanupArmed != 0) ::unlink(interruptedPath.c_str());
@@ -274,23 +358,34 @@ void testing::RemoveTemporaryTable(int signalNumber) {
     errno = savedErrno;
 }
 
+void ReportFailedWritesAsErrors() {
+    for (int signalNumber = 1; signalNumber <= SIGRTMAX; ++signalNumber) {
+        if (testing::RoleOf(signalNumber) == testing::SignalRole::Ignored) ::signal(signalNumber, SIG_IGN);
+    }
+}
+
 namespace {
 
+// Looked at on every arming, not once: a signal is taken only while its
+// action is still the default. One the caller ignored (nohup, a background
+// job) stays ignored, and a handler of the process's own (a sanitizer's
+// report of a fault, a profiler's timer) stays in place.
 void InstallInterruptHandlers() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
     struct sigaction action {};
     action.sa_handler = testing::RemoveTemporaryTable;
     ::sigemptyset(&action.sa_mask);
-    for (const int signalNumber : kInterruptSignals) ::sigaddset(&action.sa_mask, signalNumber);
+    for (int signalNumber = 1; signalNumber <= SIGRTMAX; ++signalNumber) {
+        if (testing::RoleOf(signalNumber) == testing::SignalRole::RemovesTemporaryTable) {
+            ::sigaddset(&action.sa_mask, signalNumber);
+        }
+    }
     // No SA_RESTART: reads and writes retry after EINTR themselves.
     action.sa_flags = static_cast<int>(SA_RESETHAND);
-    for (const int signalNumber : kInterruptSignals) {
+    for (int signalNumber = 1; signalNumber <= SIGRTMAX; ++signalNumber) {
+        if (testing::RoleOf(signalNumber) != testing::SignalRole::RemovesTemporaryTable) continue;
         struct sigaction previous {};
-        ::sigaction(signalNumber, nullptr, &previous);
-        // A signal the caller chose to ignore (nohup, a background job) stays ignored.
-        if (previous.sa_handler == SIG_IGN) continue;
+        if (::sigaction(signalNumber, nullptr, &previous) != 0) continue;
+        if ((previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL) continue;
         ::sigaction(signalNumber, &action, nullptr);
     }
 }
@@ -360,6 +455,25 @@ testing::TerminalForm testing::FormForCodeset(std::string_view codeset) {
 
 bool testing::SameFileIdentity(dev_t readDevice, ino_t readInode, dev_t replacedDevice, ino_t replacedInode) {
     return readDevice == replacedDevice && readInode == replacedInode;
+}
+
+bool testing::MayFollowLink(uid_t linkOwner, uid_t folderOwner, uid_t effectiveUser) {
+    return linkOwner == effectiveUser || linkOwner == folderOwner;
+}
+
+OutputTarget testing::TargetOf(const OutputEntry& entry, uid_t effectiveUser) {
+    const bool isLink = entry.entry == EntryKind::Link;
+    const EntryKind kind = isLink ? entry.target : entry.entry;
+    switch (kind) {
+        case EntryKind::Missing:  // a dangling link is replaced as a file would be
+        case EntryKind::Regular:
+        case EntryKind::Directory:
+        case EntryKind::Link: return OutputTarget::Replaceable;
+        case EntryKind::Device:
+        case EntryKind::Other: break;
+    }
+    if (isLink && !MayFollowLink(entry.linkOwner, entry.folderOwner, effectiveUser)) return OutputTarget::Replaceable;
+    return kind == EntryKind::Device ? OutputTarget::Device : OutputTarget::Refused;
 }
 
 namespace {

@@ -504,6 +504,9 @@ const OutputFileSystem kHostOutputFileSystem{
 
 const OutputFileSystem& HostOutputFileSystem() { return kHostOutputFileSystem; }
 
+// A write that cannot go on fails with an error here; no signal ends the program.
+void ReportFailedWritesAsErrors() {}
+
 DWORD testing::ConversionFlagsFor(UINT codePage) {
     switch (codePage) {
         case CP_UTF8:

@@ -222,9 +222,10 @@ def convert_cases(platform):
         Case("file-size limit hit mid-table", [b"s.txt"],
              files={b"s.txt": long_values, b"s.DAT": old_table}, file_size_limit=64,
              stdout=with_path(NOT_WRITTEN, b"s.DAT"), status=1, platforms=("posix",)),
-        Case("killed by SIGXFSZ mid-table", [b"s.txt"],
+        # SIGXFSZ left at its default by the caller: the program ignores it itself.
+        Case("file-size limit hit mid-table, SIGXFSZ at its default", [b"s.txt"],
              files={b"s.txt": long_values, b"s.DAT": old_table}, file_size_limit=64,
-             ignore_sigxfsz=False, leftover_prefix=b".strtbl-", status=-25,
+             ignore_sigxfsz=False, stdout=with_path(NOT_WRITTEN, b"s.DAT"), status=1,
              platforms=("posix",)),
         Case("output directory not writable", [b"source.txt"], files={b"source.txt": good},
              writable=False, stdout=with_path(NOT_OPENED, b"source.DAT"), status=1,

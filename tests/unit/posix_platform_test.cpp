@@ -51,6 +51,14 @@ protected:
         ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
         ASSERT_EQ(std::fclose(file), 0);
     }
+    std::string Contents(const std::string& path) const {
+        std::string bytes;
+        ReadInChunks(path, 1 << 24, 4096, [&](std::string_view chunk) {
+            bytes += chunk;
+            return true;
+        });
+        return bytes;
+    }
     std::set<std::string> Names() const {
         std::set<std::string> names;
         DIR* directory = ::opendir(directory_.c_str());
@@ -225,29 +233,61 @@ TEST_F(PosixPlatform, AFailedCloseIsAFailedWrite) {
     EXPECT_EQ(bytes, "old");
 }
 
+void OwnHandler(int) {}
+
 TEST_F(PosixPlatform, AnInterruptedWriteLeavesNoTemporaryTableAndEndsByItsSignal) {
+    // What the signal's action is when the write starts: the default, ignored
+    // by the caller (nohup), or a handler the process installed itself (a
+    // sanitizer's, a profiler's).
+    enum class Before { Default, Ignored, Handled };
     struct Case {
         const char* name;
         int signal;
-        bool ignoredByTheCaller;
+        Before before;
     };
     const Case cases[] = {
-        {"SIGINT", SIGINT, false},
-        {"SIGTERM", SIGTERM, false},
-        {"SIGHUP", SIGHUP, false},
-        {"SIGQUIT", SIGQUIT, false},
-        {"SIGINT ignored by the caller", SIGINT, true},
+        {"SIGINT", SIGINT, Before::Default},
+        {"SIGTERM", SIGTERM, Before::Default},
+        {"SIGHUP", SIGHUP, Before::Default},
+        {"SIGQUIT", SIGQUIT, Before::Default},
+        {"SIGALRM", SIGALRM, Before::Default},
+        {"SIGUSR1", SIGUSR1, Before::Default},
+        {"SIGUSR2", SIGUSR2, Before::Default},
+        {"SIGVTALRM", SIGVTALRM, Before::Default},
+        {"SIGPROF", SIGPROF, Before::Default},
+        {"SIGTRAP", SIGTRAP, Before::Default},
+        {"SIGSYS", SIGSYS, Before::Default},
+        {"SIGBUS", SIGBUS, Before::Default},
+        {"SIGSEGV", SIGSEGV, Before::Default},
+        {"SIGILL", SIGILL, Before::Default},
+        {"SIGFPE", SIGFPE, Before::Default},
+        {"SIGABRT", SIGABRT, Before::Default},
+        {"SIGPOLL", SIGPOLL, Before::Default},
+        {"SIGSTKFLT", SIGSTKFLT, Before::Default},
+        {"SIGPWR", SIGPWR, Before::Default},
+        {"SIGXCPU", SIGXCPU, Before::Default},
+        {"SIGRTMIN", SIGRTMIN, Before::Default},
+        {"SIGRTMIN+1", SIGRTMIN + 1, Before::Default},
+        {"SIGRTMAX", SIGRTMAX, Before::Default},
+        {"SIGINT ignored by the caller", SIGINT, Before::Ignored},
+        {"SIGUSR1 ignored by the caller", SIGUSR1, Before::Ignored},
+        {"SIGUSR2 with a handler of the process's own", SIGUSR2, Before::Handled},
+        {"SIGSEGV with a handler of the process's own", SIGSEGV, Before::Handled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MakeFile(PathOf("t.DAT"), "old");
         int signalDuringWrite = c.signal;
+        std::fflush(nullptr);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             const rlimit noCore{0, 0};
             ::setrlimit(RLIMIT_CORE, &noCore);
-            if (c.ignoredByTheCaller) ::signal(c.signal, SIG_IGN);
+            // Set here whatever this process inherited: the writer looks again each time it arms.
+            ::signal(c.signal, c.before == Before::Ignored   ? SIG_IGN
+                               : c.before == Before::Handled ? OwnHandler
+                                                             : SIG_DFL);
             // The host's primitives, with the signal raised in the middle of the table.
             platform::OutputFileSystem interrupted = platform::HostOutputFileSystem();
             interrupted.context = &signalDuringWrite;
@@ -261,19 +301,70 @@ TEST_F(PosixPlatform, AnInterruptedWriteLeavesNoTemporaryTableAndEndsByItsSignal
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_EQ(Names(), std::set<std::string>{"t.DAT"}) << "no temporary table is left";
-        std::string bytes;
-        ReadInChunks(PathOf("t.DAT"), 100, 16, [&](std::string_view chunk) {
-            bytes += chunk;
-            return true;
-        });
-        if (c.ignoredByTheCaller) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an ignored signal stays ignored";
+        const std::string bytes = Contents(PathOf("t.DAT"));
+        if (c.before != Before::Default) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the signal did not end the write";
             EXPECT_EQ(bytes, std::string(32, '\0'));
         } else {
             ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
             EXPECT_EQ(WTERMSIG(status), c.signal) << "the caller sees the usual status";
             EXPECT_EQ(bytes, "old");
         }
+    }
+}
+
+// In a child of the test's own: a program's write to a pipe without a reader
+// and past the file-size limit, after the start that every main makes.
+int WriteToAPipeWithoutAReader(const std::string&) {
+    int pipe[2];
+    if (::pipe(pipe) != 0 || ::close(pipe[0]) != 0 || ::dup2(pipe[1], STDOUT_FILENO) < 0) return 2;
+    const platform::Console console;
+    platform::WriteRawBytes(platform::Stream::Output, std::string(std::size_t{1} << 20, 's'));
+    return platform::FinishStandardOutput(console) ? 3 : 0;
+}
+
+constexpr rlim_t kHundredKilobytes = rlim_t{100} * 1024;
+const rlimit kFileSizeLimit{kHundredKilobytes, kHundredKilobytes};
+
+int WriteATablePastTheSizeLimit(const std::string& path) {
+    if (::setrlimit(RLIMIT_FSIZE, &kFileSizeLimit) != 0) return 2;
+    RecordPieces records;
+    const std::string value(std::size_t{200} * 1024, 'v');
+    records[0] = {value};
+    return WriteStringTable(path, records) == WriteResult::NotWritten ? 0 : 3;
+}
+
+int WriteAWholeFilePastTheSizeLimit(const std::string& path) {
+    if (::setrlimit(RLIMIT_FSIZE, &kFileSizeLimit) != 0) return 2;
+    return WriteWholeFile(path, std::string(std::size_t{200} * 1024, 'v')) == WriteResult::NotWritten ? 0 : 3;
+}
+
+TEST_F(PosixPlatform, AWriteTheSystemWouldEndTheProgramForFailsAsAWrite) {
+    struct Case {
+        const char* name;
+        int (*write)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"standard output into a pipe without a reader (SIGPIPE)", WriteToAPipeWithoutAReader},
+        {"a table past the file-size limit (SIGXFSZ)", WriteATablePastTheSizeLimit},
+        {"strtbl-dump's file past the file-size limit (SIGXFSZ)", WriteAWholeFilePastTheSizeLimit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFile(PathOf("t.DAT"), "old");
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            platform::ReportFailedWritesAsErrors();
+            ::_exit(c.write(PathOf("t.DAT")));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the write is reported as failed";
+        EXPECT_EQ(Names(), std::set<std::string>{"t.DAT"}) << "no temporary table is left";
+        EXPECT_EQ(Contents(PathOf("t.DAT")), "old");
     }
 }
 
@@ -309,7 +400,7 @@ TEST_F(PosixPlatform, IsSameFileComparesFilesNotNames) {
     }
 }
 
-TEST_F(PosixPlatform, NewFilesGetThePlainCreatePermissionsAndNeverReuseAName) {
+TEST_F(PosixPlatform, NewFilesAreOpenToNoOneElseAndNeverReuseAName) {
     const mode_t previous = ::umask(022);
     const std::string temporary = PathOf("t.DAT.tmp");
     const std::string target = PathOf("t.DAT");
@@ -328,7 +419,7 @@ TEST_F(PosixPlatform, NewFilesGetThePlainCreatePermissionsAndNeverReuseAName) {
     ASSERT_EQ(fileSystem.Replace(nullptr, file, target), platform::ReplaceResult::Replaced);
     struct stat status;
     ASSERT_EQ(::stat(target.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0644u);
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << "KeepIdentity gives the final mode; CreateNew alone keeps others out";
     EXPECT_EQ(status.st_size, 2);
     EXPECT_NE(::access(temporary.c_str(), F_OK), 0) << "the temporary name is gone";
 }
@@ -482,6 +573,354 @@ TEST_F(PosixPlatform, AFileTheUserMayNotWriteIsNeverReplaced) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fileSystem.MayReplace(nullptr, c.path), c.mayReplace);
+    }
+}
+
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kDaemon = 1;
+
+// The table of one three-byte value, as the tests below write it.
+const std::string kSmallTable = std::string(
+                                    "\0\0\0\x03"
+                                    "abc",
+                                    7) +
+                                std::string(28, '\0');
+
+// Links that another user could have made, in folders of this test's own
+// (as root, beside the user nobody): followed to the FIFO or the device only
+// when the link is root's own or the folder owner's; replaced by a regular
+// file otherwise, the FIFO never opened and the device never written.
+TEST_F(PosixPlatform, OnlyATrustedLinkIsFollowedToAFifoOrADevice) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links of another user and device nodes need root";
+    enum class Target { Fifo, FullDevice };
+    struct Case {
+        const char* name;
+        uid_t folderOwner;
+        mode_t folderMode;
+        uid_t linkOwner;
+        Target target;
+        bool wholeFile;  // strtbl-dump's -o writer rather than the table's
+        bool followed;
+    };
+    const Case cases[] = {
+        {"root's own link in a shared sticky folder", 0, 01777, 0, Target::Fifo, false, true},
+        {"root's own link to a device", 0, 01777, 0, Target::FullDevice, false, true},
+        {"another user's link to a FIFO in a shared sticky folder", 0, 01777, kNobody, Target::Fifo, false, false},
+        {"another user's link to a FIFO in a folder all may write", 0, 0777, kNobody, Target::Fifo, false, false},
+        {"another user's link to a device", 0, 01777, kNobody, Target::FullDevice, false, false},
+        {"the folder owner's link", kNobody, 0755, kNobody, Target::Fifo, false, true},
+        {"a third user's link in another user's sticky folder", kNobody, 01777, kDaemon, Target::Fifo, false, false},
+        {"another user's link, for strtbl-dump -o", 0, 01777, kNobody, Target::Fifo, true, false},
+        {"root's own link, for strtbl-dump -o", 0, 01777, 0, Target::Fifo, true, true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = PathOf(("case" + std::to_string(index++)).c_str());
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const std::string target = folder + "/target";
+        const std::string output = folder + "/t.DAT";
+        int reader = -1;
+        if (c.target == Target::Fifo) {
+            ASSERT_EQ(::mkfifo(target.c_str(), 0666), 0);
+            reader = ::open(target.c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+        } else {
+            ASSERT_EQ(::mknod(target.c_str(), S_IFCHR | 0666, ::makedev(1, 7)), 0);
+        }
+        ASSERT_EQ(::lchown(target.c_str(), c.linkOwner, c.linkOwner), 0);
+        ASSERT_EQ(::symlink("target", output.c_str()), 0);
+        ASSERT_EQ(::lchown(output.c_str(), c.linkOwner, c.linkOwner), 0);
+
+        const platform::OutputFileSystem& host = platform::HostOutputFileSystem();
+        EXPECT_EQ(host.Examine(nullptr, output),
+                  c.followed ? platform::OutputTarget::Device : platform::OutputTarget::Replaceable);
+        platform::PendingFile opened;
+        EXPECT_EQ(host.OpenInPlace(nullptr, output, opened), c.followed) << "the rule holds when opening too";
+        if (opened.descriptor >= 0) ::close(opened.descriptor);
+
+        RecordPieces records;
+        records[0] = {"abc"};
+        const std::string expected = c.wholeFile ? std::string("source") : kSmallTable;
+        const mode_t previousMask = ::umask(022);
+        const WriteResult result = c.wholeFile ? WriteWholeFile(output, "source") : WriteStringTable(output, records);
+        ::umask(previousMask);
+
+        struct stat entry {};
+        ASSERT_EQ(::lstat(output.c_str(), &entry), 0);
+        struct stat left {};
+        ASSERT_EQ(::lstat(target.c_str(), &left), 0);
+        EXPECT_TRUE(c.target == Target::Fifo ? S_ISFIFO(left.st_mode) : S_ISCHR(left.st_mode))
+            << "the target stays what it was";
+        std::string received;
+        if (reader >= 0) {
+            char buffer[256];
+            for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;) {
+                received.append(buffer, static_cast<std::size_t>(got));
+            }
+            ::close(reader);
+        }
+        if (c.followed) {
+            // The full device refuses every byte: a write that reached it fails.
+            EXPECT_EQ(result, c.target == Target::Fifo ? WriteResult::Written : WriteResult::NotWritten);
+            EXPECT_TRUE(S_ISLNK(entry.st_mode)) << "a followed link stays";
+            if (c.target == Target::Fifo) {
+                EXPECT_EQ(received, expected);
+            }
+        } else {
+            EXPECT_EQ(result, WriteResult::Written);
+            EXPECT_EQ(received, "") << "the FIFO was never written";
+            // Read only when a file: reading a FIFO would wait for a writer.
+            ASSERT_TRUE(S_ISREG(entry.st_mode)) << "the link is replaced by a file";
+            EXPECT_EQ(Contents(output), expected);
+            EXPECT_EQ(entry.st_uid, 0u) << "a new file's owner, not the link's";
+            EXPECT_EQ(entry.st_mode & 07777, 0644u) << "a new file's mode";
+        }
+    }
+}
+
+// The host's primitives, with the temporary table's mode looked at on its
+// descriptor when it is created and when its first byte is written.
+struct ModesSeen {
+    mode_t atCreation = 0;
+    mode_t atFirstWrite = 0;
+    int writes = 0;
+};
+
+platform::OutputFileSystem WatchingModes(ModesSeen& seen) {
+    platform::OutputFileSystem watching = platform::HostOutputFileSystem();
+    watching.context = &seen;
+    watching.CreateNew = [](void* context, const std::string& path, platform::PendingFile& file) {
+        const platform::CreateResult result = platform::HostOutputFileSystem().CreateNew(nullptr, path, file);
+        struct stat status {};
+        if (result == platform::CreateResult::Created && ::fstat(file.descriptor, &status) == 0) {
+            static_cast<ModesSeen*>(context)->atCreation = status.st_mode & 07777;
+        }
+        return result;
+    };
+    watching.Write = [](void* context, platform::PendingFile& file, const char* bytes, std::size_t count) {
+        ModesSeen& modes = *static_cast<ModesSeen*>(context);
+        struct stat status {};
+        if (modes.writes++ == 0 && ::fstat(file.descriptor, &status) == 0) modes.atFirstWrite = status.st_mode & 07777;
+        return platform::HostOutputFileSystem().Write(nullptr, file, bytes, count);
+    };
+    return watching;
+}
+
+// Created with no bit for group or others whatever the umask; before the
+// first byte, the mode of a regular file at the path itself (lstat: a link's
+// target lends nothing), or else a plain create's.
+TEST_F(PosixPlatform, TheTemporaryTableIsOpenToNoOneElseUntilItTakesItsMode) {
+    enum class Standing { Nothing, Table, LinkToAFile };
+    struct Case {
+        const char* name;
+        mode_t umask;
+        Standing standing;
+        mode_t standingMode;
+        mode_t atCreation;
+        mode_t atFirstWrite;
+    };
+    const Case cases[] = {
+        {"nothing there, umask 022", 022, Standing::Nothing, 0, 0600, 0644},
+        {"nothing there, umask 000", 0, Standing::Nothing, 0, 0600, 0666},
+        {"nothing there, umask 027", 027, Standing::Nothing, 0, 0600, 0640},
+        {"nothing there, umask 077", 077, Standing::Nothing, 0, 0600, 0600},
+        {"nothing there, umask 277", 0277, Standing::Nothing, 0, 0400, 0400},
+        {"a 0600 table, umask 000", 0, Standing::Table, 0600, 0600, 0600},
+        {"a 0640 table, umask 022", 022, Standing::Table, 0640, 0600, 0640},
+        {"a 0604 table, umask 077", 077, Standing::Table, 0604, 0600, 0604},
+        {"a link to a 0640 file, umask 022", 022, Standing::LinkToAFile, 0640, 0600, 0644},
+        {"a link to a 0600 file, umask 000", 0, Standing::LinkToAFile, 0600, 0600, 0666},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = PathOf("t.DAT");
+        const std::string linked = PathOf("linked");
+        ::unlink(output.c_str());
+        ::unlink(linked.c_str());
+        if (c.standing == Standing::Table) {
+            MakeFile(output, "old");
+            ASSERT_EQ(::chmod(output.c_str(), c.standingMode), 0);
+        } else if (c.standing == Standing::LinkToAFile) {
+            MakeFile(linked, "old");
+            ASSERT_EQ(::chmod(linked.c_str(), c.standingMode), 0);
+            ASSERT_EQ(::symlink("linked", output.c_str()), 0);
+        }
+        ModesSeen seen;
+        RecordPieces records;
+        records[0] = {"abc"};
+        const mode_t previousMask = ::umask(c.umask);
+        const WriteResult result = WriteStringTable(output, records, WatchingModes(seen));
+        ::umask(previousMask);
+        ASSERT_EQ(result, WriteResult::Written);
+        EXPECT_EQ(seen.atCreation, c.atCreation);
+        EXPECT_EQ(seen.atFirstWrite, c.atFirstWrite);
+        struct stat entry {};
+        ASSERT_EQ(::lstat(output.c_str(), &entry), 0);
+        EXPECT_TRUE(S_ISREG(entry.st_mode));
+        EXPECT_EQ(entry.st_mode & 07777, c.atFirstWrite) << "the mode stays through the rename";
+        EXPECT_EQ(Contents(output), kSmallTable);
+        if (c.standing == Standing::LinkToAFile) {
+            struct stat target {};
+            ASSERT_EQ(::stat(linked.c_str(), &target), 0);
+            EXPECT_EQ(target.st_mode & 07777, c.standingMode) << "the link's target is left alone";
+            EXPECT_EQ(Contents(linked), "old");
+        }
+    }
+}
+
+// As root: a regular file at the path lends its owner and group; a link to
+// one of another user and group lends nothing, and the table is root's.
+TEST_F(PosixPlatform, AReplacedLinkLendsTheTableNoOwnerOrGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of another owner need root";
+    struct Case {
+        const char* name;
+        bool link;
+        bool wholeFile;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"another user's table", false, false, kNobody, kNobody, 0640},
+        {"a link to another user's file of another group", true, false, 0, 0, 0644},
+        {"a link to another user's file, for strtbl-dump -o", true, true, 0, 0, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = PathOf("t.DAT");
+        const std::string linked = PathOf("linked");
+        ::unlink(output.c_str());
+        ::unlink(linked.c_str());
+        const std::string& standing = c.link ? linked : output;
+        MakeFile(standing, "old");
+        ASSERT_EQ(::chown(standing.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod(standing.c_str(), 0640), 0);
+        if (c.link) {
+            ASSERT_EQ(::symlink("linked", output.c_str()), 0);
+        }
+        RecordPieces records;
+        records[0] = {"abc"};
+        const mode_t previousMask = ::umask(022);
+        const WriteResult result = c.wholeFile ? WriteWholeFile(output, "source") : WriteStringTable(output, records);
+        ::umask(previousMask);
+        ASSERT_EQ(result, WriteResult::Written);
+        struct stat entry {};
+        ASSERT_EQ(::lstat(output.c_str(), &entry), 0);
+        EXPECT_TRUE(S_ISREG(entry.st_mode));
+        EXPECT_EQ(entry.st_uid, c.owner);
+        EXPECT_EQ(entry.st_gid, c.group);
+        EXPECT_EQ(entry.st_mode & 07777, c.mode);
+        if (c.link) {
+            struct stat target {};
+            ASSERT_EQ(::stat(linked.c_str(), &target), 0);
+            EXPECT_EQ(target.st_uid, kNobody);
+            EXPECT_EQ(target.st_gid, kNobody);
+            EXPECT_EQ(target.st_mode & 07777, 0640u);
+            EXPECT_EQ(Contents(linked), "old");
+        }
+    }
+}
+
+TEST(PosixDecisions, ALinkIsFollowedOnlyWhenItsOwnerRunsTheProgramOrOwnsTheFolder) {
+    using platform::OutputTarget;
+    using platform::testing::EntryKind;
+    struct Case {
+        const char* name;
+        EntryKind entry;
+        EntryKind target;
+        uid_t linkOwner;
+        uid_t folderOwner;
+        uid_t effectiveUser;
+        OutputTarget expected;
+    };
+    const Case cases[] = {
+        {"nothing there", EntryKind::Missing, EntryKind::Missing, 0, 0, 0, OutputTarget::Replaceable},
+        {"a regular file", EntryKind::Regular, EntryKind::Regular, 0, 0, 0, OutputTarget::Replaceable},
+        {"a folder", EntryKind::Directory, EntryKind::Directory, 0, 0, 0, OutputTarget::Replaceable},
+        {"a FIFO or a device itself", EntryKind::Device, EntryKind::Device, 0, 0, 1000, OutputTarget::Device},
+        {"a socket itself", EntryKind::Other, EntryKind::Other, 0, 0, 1000, OutputTarget::Refused},
+        {"a dangling link", EntryKind::Link, EntryKind::Missing, 1000, 0, 1000, OutputTarget::Replaceable},
+        {"the user's link to a file", EntryKind::Link, EntryKind::Regular, 1000, 0, 1000, OutputTarget::Replaceable},
+        {"another's link to a file", EntryKind::Link, EntryKind::Regular, kNobody, 0, 0, OutputTarget::Replaceable},
+        {"another's link to a folder", EntryKind::Link, EntryKind::Directory, kNobody, 0, 0, OutputTarget::Replaceable},
+        {"the user's link to a device", EntryKind::Link, EntryKind::Device, 1000, 0, 1000, OutputTarget::Device},
+        {"root's link to a device, run by root", EntryKind::Link, EntryKind::Device, 0, kNobody, 0,
+         OutputTarget::Device},
+        {"the folder owner's link to a device", EntryKind::Link, EntryKind::Device, kNobody, kNobody, 0,
+         OutputTarget::Device},
+        {"another's link to a device in root's folder", EntryKind::Link, EntryKind::Device, kNobody, 0, 0,
+         OutputTarget::Replaceable},
+        {"another's link to a device in the user's folder", EntryKind::Link, EntryKind::Device, kNobody, 1000, 1000,
+         OutputTarget::Replaceable},
+        {"root's link to a device in another's folder, run by that user", EntryKind::Link, EntryKind::Device, 0,
+         kNobody, kNobody, OutputTarget::Replaceable},
+        {"the user's link to a socket", EntryKind::Link, EntryKind::Other, 1000, 0, 1000, OutputTarget::Refused},
+        {"another's link to a socket", EntryKind::Link, EntryKind::Other, kNobody, 0, 0, OutputTarget::Replaceable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::testing::OutputEntry entry;
+        entry.entry = c.entry;
+        entry.target = c.target;
+        entry.linkOwner = c.linkOwner;
+        entry.folderOwner = c.folderOwner;
+        EXPECT_EQ(platform::testing::TargetOf(entry, c.effectiveUser), c.expected);
+    }
+}
+
+TEST(PosixDecisions, EverySignalThatEndsTheProgramRemovesTheTemporaryTable) {
+    using platform::testing::SignalRole;
+    struct Case {
+        const char* name;
+        int signal;
+        SignalRole role;
+    };
+    const Case cases[] = {
+        {"SIGPIPE", SIGPIPE, SignalRole::Ignored},
+        {"SIGXFSZ", SIGXFSZ, SignalRole::Ignored},
+        {"SIGHUP", SIGHUP, SignalRole::RemovesTemporaryTable},
+        {"SIGINT", SIGINT, SignalRole::RemovesTemporaryTable},
+        {"SIGQUIT", SIGQUIT, SignalRole::RemovesTemporaryTable},
+        {"SIGILL", SIGILL, SignalRole::RemovesTemporaryTable},
+        {"SIGTRAP", SIGTRAP, SignalRole::RemovesTemporaryTable},
+        {"SIGABRT", SIGABRT, SignalRole::RemovesTemporaryTable},
+        {"SIGBUS", SIGBUS, SignalRole::RemovesTemporaryTable},
+        {"SIGFPE", SIGFPE, SignalRole::RemovesTemporaryTable},
+        {"SIGUSR1", SIGUSR1, SignalRole::RemovesTemporaryTable},
+        {"SIGSEGV", SIGSEGV, SignalRole::RemovesTemporaryTable},
+        {"SIGUSR2", SIGUSR2, SignalRole::RemovesTemporaryTable},
+        {"SIGALRM", SIGALRM, SignalRole::RemovesTemporaryTable},
+        {"SIGTERM", SIGTERM, SignalRole::RemovesTemporaryTable},
+        {"SIGSTKFLT", SIGSTKFLT, SignalRole::RemovesTemporaryTable},
+        {"SIGXCPU", SIGXCPU, SignalRole::RemovesTemporaryTable},
+        {"SIGVTALRM", SIGVTALRM, SignalRole::RemovesTemporaryTable},
+        {"SIGPROF", SIGPROF, SignalRole::RemovesTemporaryTable},
+        {"SIGIO", SIGIO, SignalRole::RemovesTemporaryTable},
+        {"SIGPWR", SIGPWR, SignalRole::RemovesTemporaryTable},
+        {"SIGSYS", SIGSYS, SignalRole::RemovesTemporaryTable},
+        {"SIGRTMIN", SIGRTMIN, SignalRole::RemovesTemporaryTable},
+        {"SIGRTMIN+5", SIGRTMIN + 5, SignalRole::RemovesTemporaryTable},
+        {"SIGRTMAX-1", SIGRTMAX - 1, SignalRole::RemovesTemporaryTable},
+        {"SIGRTMAX", SIGRTMAX, SignalRole::RemovesTemporaryTable},
+        {"SIGKILL: cannot be caught", SIGKILL, SignalRole::LeftAlone},
+        {"SIGSTOP: cannot be caught", SIGSTOP, SignalRole::LeftAlone},
+        {"SIGCHLD", SIGCHLD, SignalRole::LeftAlone},
+        {"SIGCONT", SIGCONT, SignalRole::LeftAlone},
+        {"SIGTSTP", SIGTSTP, SignalRole::LeftAlone},
+        {"SIGTTIN", SIGTTIN, SignalRole::LeftAlone},
+        {"SIGTTOU", SIGTTOU, SignalRole::LeftAlone},
+        {"SIGURG", SIGURG, SignalRole::LeftAlone},
+        {"SIGWINCH", SIGWINCH, SignalRole::LeftAlone},
+        {"the C library's own, below SIGRTMIN", SIGRTMIN - 1, SignalRole::LeftAlone},
+        {"no signal", 0, SignalRole::LeftAlone},
+        {"past SIGRTMAX", SIGRTMAX + 1, SignalRole::LeftAlone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::testing::RoleOf(c.signal), c.role);
     }
 }
 

@@ -37,12 +37,14 @@ enum class WriteResult {
 
 // Writes the eight records, in the records' order, to a new file beside
 // `outputPath` (".strtbl-" and a fixed number of characters, in its
-// directory) and then replaces `outputPath` with it; the new file keeps the
-// permissions, owner and group of the one it replaces where it may. After
-// any failure the temporary file is gone and whatever stood at `outputPath`
-// is unchanged; no memory is too little to keep that promise (a failed
-// allocation is NotWritten). A FIFO or a device at `outputPath` (or a link to
-// one) is written as it stands instead, never replaced; a socket is NotOpened.
+// directory) and then replaces `outputPath` with it. The new file is open
+// to no one else until it takes the permissions, owner and group of a
+// regular file it replaces (where it may), or a new file's; a link lends
+// none. After any failure the temporary file is gone and whatever stood at
+// `outputPath` is unchanged; no memory is too little to keep that promise (a
+// failed allocation is NotWritten). A FIFO or a device at `outputPath`, or a
+// link to one that the platform follows (see OutputFileSystem::Examine), is
+// written as it stands instead, never replaced; a socket is NotOpened.
 // A record holds at most 2^32 - 1 bytes: a longer value is NotWritten.
 WriteResult WriteStringTable(const std::string& outputPath, const RecordPieces& records,
                              const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem());

@@ -80,10 +80,10 @@ enum class CreateResult { Created, AlreadyExists, Failed };
 
 // What stands at an output path, as the writer treats it.
 enum class OutputTarget {
-    Replaceable,  // nothing, a regular file or a link to one (or a directory, which the
+    Replaceable,  // nothing, a regular file or a link (or a directory, which the
     // replacement then refuses): replaced through a temporary file
-    Device,  // a FIFO or a character or block device, or a link to one: written as it
-    // stands, never replaced
+    Device,  // a FIFO or a character or block device, or a link to one that may be
+    // followed: written as it stands, never replaced
     Refused,  // a socket, or anything else that is neither a file nor a device
 };
 
@@ -101,21 +101,31 @@ struct OutputFileSystem {
     // runs, also concurrent ones (the process id and the time).
     std::string (*RunTag)(void* context);
     // What stands at `finalPath`: examined without following a final link,
-    // then through it.
+    // then through it. On POSIX a link is followed to a FIFO or a device only
+    // when it belongs to the user running the program or to the owner of its
+    // folder; any other link is Replaceable, whatever it leads to.
     OutputTarget (*Examine)(void* context, const std::string& finalPath);
     // Opens the device at `finalPath` for writing as it stands: nothing is
     // created, truncated or replaced. False when it cannot be opened, or
-    // when what stands there by then is no device. Sets the descriptor of
-    // `file`; its temporary path stays empty.
+    // when what stands there by then is no device that Examine would take
+    // as one: on POSIX the entry is examined again, opened without
+    // following a link where none stood, and kept only when the file opened
+    // is the one examined. Sets the descriptor of `file`; its temporary path
+    // stays empty.
     bool (*OpenInPlace)(void* context, const std::string& finalPath, PendingFile& file);
     // Creates `path` as a new, empty file, never opening one that already
-    // exists, with the permissions a plain create would give. Sets the
-    // descriptor of `file`.
+    // exists, and open to no one else until KeepIdentity gives it its
+    // permissions: on POSIX with mode 0600 (less the umask), on Windows with
+    // the folder's inherited ACL, as any new file. Sets the descriptor of
+    // `file`.
     CreateResult (*CreateNew)(void* context, const std::string& path, PendingFile& file);
-    // Gives the new file `file` the permission bits of the regular file that
-    // stands at `finalPath` (through a link), and its owner and group where
-    // this process may set them, so that the replaced table keeps them.
-    // Nothing when no regular file stands there; best effort otherwise.
+    // Gives the new file `file` the permissions (and on POSIX the owner and
+    // group, where this process may set them, owner first) that the table is
+    // to have, before any byte is written to it. On POSIX those of a regular
+    // file standing at `finalPath` itself, never those of a link's target: a
+    // link, or nothing, gives a plain create's (0666 less the umask) and the
+    // process's own owner. On Windows the attributes of the file that
+    // `finalPath` leads to. Best effort.
     void (*KeepIdentity)(void* context, const std::string& finalPath, PendingFile& file);
     // Writes all `count` bytes; false on any short or failed write.
     bool (*Write)(void* context, PendingFile& file, const char* bytes, std::size_t count);
@@ -135,14 +145,22 @@ struct OutputFileSystem {
     // Deletes the temporary file; used after any failure. Retries like Replace.
     void (*Discard)(void* context, PendingFile& file);
     // From now on, until disarmed, an interruption of the program (Ctrl-C,
-    // a kill other than SIGKILL, a closed console) deletes `path` before the
-    // program ends as it would have. Called before `path` is created.
+    // a closed console, on POSIX any signal whose default action ends it,
+    // SIGKILL excepted) deletes `path` before the program ends as it would
+    // have. Called before `path` is created.
     void (*ArmInterruptCleanup)(void* context, const std::string& path);
     // The file is gone or in place: an interruption leaves it alone.
     void (*DisarmInterruptCleanup)(void* context);
 };
 
 const OutputFileSystem& HostOutputFileSystem();
+
+// Called once when a program starts. Where the system would end the program
+// for a write that cannot go on (POSIX: SIGPIPE for a pipe without a reader,
+// SIGXFSZ for a file past the size limit), the write fails instead (EPIPE,
+// EFBIG), so that the program reports it and exits with its own status.
+// Nothing where no write raises a signal (Windows).
+void ReportFailedWritesAsErrors();
 
 // The path that an output named on the command line means. On Windows a
 // bare device name ("NUL", "con", "COM1", "CONOUT$") there names the device,

@@ -22,9 +22,12 @@ bool PrintInformation(const platform::Console& console, const std::vector<std::s
 
 // Runs `run` and turns anything it let escape into exit status 1. Each step
 // reports running out of memory as its own message; what is left (a copy of
-// a path, say) must still not end the run as a crash.
+// a path, say) must still not end the run as a crash. A write that the
+// system would end the program for (a closed pipe, a file-size limit) fails
+// as any other, so that its message is shown and the status is 1.
 template <typename Run>
 int GuardedMain(const Run& run) {
+    platform::ReportFailedWritesAsErrors();
     try {
         return run();
     } catch (...) {
