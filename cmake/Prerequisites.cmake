@@ -59,6 +59,9 @@ function(strtbl_check_prerequisites)
       # It is built with Ninja and Ninja Multi-Config too, beside make.
       find_program(STRTBL_NINJA ninja)
       strtbl_prerequisite(tests_missing STRTBL_NINJA Ninja ninja-build)
+      # Run as root, the end-to-end cases beside another user hold up system calls with strace.
+      find_program(STRTBL_STRACE strace)
+      strtbl_prerequisite(tests_missing STRTBL_STRACE strace strace)
     elseif(CHECK_KIND STREQUAL "windows")
       # wine with the loader of the programs' size, and the locale files from which the tests
       # compile a Japanese locale (code page 932) of their own.

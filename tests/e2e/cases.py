@@ -71,7 +71,8 @@ class Case:
     # POSIX: name -> (mode, uid, gid), given to the file before the run and expected of it after.
     identity: dict = field(default_factory=dict)
     needs_root: bool = False        # POSIX: device nodes and other owners need root; left out otherwise
-    # "pipe", "closed" (>&-) or "full": a device that fails every write, as /dev/full does, of
+    # "pipe", "closed" (>&-), "closed after 1 byte" (the reader goes away, as `| head -c1` does)
+    # or "full": a device that fails every write, as /dev/full does, of
     # the runner's own, so that only root runs these cases
     stdout_to: str = "pipe"
     binary_stdout: bool = False     # the output is data: line ends are the same on every platform
@@ -95,6 +96,19 @@ class Case:
     platforms: tuple = ("posix", "windows")
     # Needs the host C library's conversion modules, which a static program under an emulator lacks.
     native_only: bool = False
+    # ---- Beside another user (POSIX, as root) ----
+    link_owners: dict = field(default_factory=dict)  # name -> uid given to a link itself (lchown)
+    folder_mode: int = None         # the case directory's mode during the run (0o1777: sticky)
+    folder_owner: int = None        # the case directory's owner during the run
+    identity_after: dict = field(default_factory=dict)  # name -> (mode, uid, gid) of the entry after
+    umask: int = None               # the program's umask
+    # A process of `nobody` watches the case directory during the run and tries to open, for
+    # reading and for writing, every temporary table that appears: it must never succeed, and
+    # must see at least one. The program runs `runs` times in a row.
+    race_reader: bool = False
+    runs: int = 1
+    delayed_calls: tuple = ()       # system calls held up for a moment at each entry (strace)
+    signal_during_write: int = None  # sent once the temporary table exists; `status` is then -signal
 
 
 def contents_of(fixture):

@@ -29,6 +29,7 @@ from dataclasses import dataclass
 # The case table is imported from the source tree, which the tests never write into.
 sys.dont_write_bytecode = True
 import cases as case_table  # noqa: E402
+import other_user_cases  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "fixtures")
@@ -150,6 +151,10 @@ def prepare_child(case):
     def apply():
         if case.address_space_mib is not None:
             resource.setrlimit(resource.RLIMIT_AS, (case.address_space_mib << 20,) * 2)
+        if case.umask is not None:
+            os.umask(case.umask)
+        if case.signal_during_write is not None:
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # a signal that dumps core leaves none here
         if case.file_size_limit is not None:
             signal.signal(signal.SIGXFSZ,
                           signal.SIG_IGN if case.ignore_sigxfsz else signal.SIG_DFL)
@@ -221,6 +226,8 @@ def run_plain(command, case, directory, environment, peak_helper=None):
         stdin = pipe_read
     if not case.writable:
         os.chmod(directory, 0o555)
+    elif case.folder_mode is not None:
+        os.chmod(directory, case.folder_mode)
     elif as_ordinary_user(case):
         os.chmod(directory, 0o777)  # only the files' own permissions stand in the way
     timed_out = threading.Event()
@@ -235,7 +242,11 @@ def run_plain(command, case, directory, environment, peak_helper=None):
         guard = threading.Timer(HANG_GUARD_SECONDS, stop)
         guard.start()
         stderr = Collected(process.stderr)
-        stdout = process.stdout.read()
+        if case.stdout_to == "closed after 1 byte":
+            stdout = process.stdout.read(1)  # then gone, as `| head -c1` is
+            process.stdout.close()
+        else:
+            stdout = process.stdout.read()
         _, wait_status, _ = os.wait4(process.pid, 0)
         guard.cancel()
         process.returncode = os.waitstatus_to_exitcode(wait_status)
@@ -426,6 +437,90 @@ def run_with_console(command, case, directory, environment):
     return b"", status, problems, None, None
 
 
+def temporary_tables(directory):
+    try:
+        return [name for name in os.listdir(directory) if name.startswith(".strtbl-")]
+    except OSError:
+        return []
+
+
+# The watcher of run_watched, run as `nobody`: it lists the directory as fast as it can and tries
+# to open every temporary table it sees, until its standard input closes; then it prints how many
+# distinct temporary tables it saw and how many opens succeeded.
+WATCHER = r"""
+import os, select, sys
+directory = sys.argv[1]
+seen, opened = set(), 0
+while not select.select([0], [], [], 0)[0]:
+    try:
+        names = [name for name in os.listdir(directory) if name.startswith(".strtbl-")]
+    except OSError:
+        names = []
+    for name in names:
+        seen.add(name)
+        for flags in (os.O_RDONLY, os.O_WRONLY):
+            try:
+                os.close(os.open(os.path.join(directory, name), flags | os.O_NONBLOCK | os.O_NOFOLLOW))
+                opened += 1
+            except OSError:
+                pass
+print(len(seen), opened)
+"""
+
+
+# How long strace holds up each delayed call: long beside the other user's polling.
+DELAY_MICROSECONDS = 200_000
+
+
+def as_nobody():
+    os.setgroups([])
+    os.setgid(NOBODY)
+    os.setuid(NOBODY)
+
+
+def run_watched(command, case, directory, environment):
+    """`case.runs` runs in a row, watched by another user who tries to open the temporary table."""
+    # Debian's own python3: the runner's may stand where only root can enter.
+    python = shutil.which("python3", path="/usr/bin:/bin") or sys.executable
+    watcher = subprocess.Popen([python, "-c", WATCHER, directory], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, preexec_fn=as_nobody)
+    problems = []
+    if case.delayed_calls:
+        # strace holds each call up for a moment; its own log goes beside the case directory.
+        calls = ",".join(case.delayed_calls)
+        command = ["strace", "-f", "-qq", "-o", directory + ".strace", "-e", f"trace={calls}",
+                   "-e", f"inject={calls}:delay_enter={DELAY_MICROSECONDS}"] + command
+    try:
+        outputs, errors = b"", b""
+        for _ in range(case.runs):
+            stdout, status, more, _, stderr = run_plain(command, case, directory, environment)
+            outputs, errors = outputs + stdout, errors + (stderr or b"")
+            problems += more
+            if status != case.status:
+                break
+    finally:
+        found, _ = watcher.communicate(b"", timeout=HANG_GUARD_SECONDS)
+    seen, opened = (int(word) for word in found.split())
+    if opened:
+        problems.append(f"another user opened the temporary table {opened} times")
+    if not seen:
+        problems.append("the other user never saw a temporary table: nothing was tried")
+    return outputs[:len(outputs) // case.runs], status, problems, None, errors[:len(errors) // case.runs]
+
+
+def run_with_signal(command, case, directory, environment):
+    """The run, sent `case.signal_during_write` once its temporary table exists."""
+    problems = []
+    process = subprocess.Popen(command, cwd=directory, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, env=environment, preexec_fn=prepare_child(case))
+    if wait_for(lambda: temporary_tables(directory) or process.poll() is not None) and process.poll() is None:
+        process.send_signal(case.signal_during_write)
+    else:
+        problems.append("the run ended before its temporary table was seen: nothing was tried")
+    stdout, stderr = process.communicate(timeout=HANG_GUARD_SECONDS)
+    return stdout, process.returncode, problems, None, stderr
+
+
 def run_with_fifo_source(command, case, directory, environment):
     fifo = os.path.join(directory, os.fsdecode(case.fifo_source))
     os.mkfifo(fifo)
@@ -483,6 +578,11 @@ def run_case(command, platform, case, work_dir, locale_dir, peak_helper=None):
     if as_ordinary_user(case):
         place, command = place_for_ordinary_user(command)
         work_dir = place
+    elif case.race_reader:
+        # The other user must reach the case directory: the build tree may sit where it cannot.
+        place = tempfile.mkdtemp(prefix="strtbl-e2e-")
+        os.chmod(place, 0o755)
+        work_dir = place
     try:
         return run_case_in(command, platform, case, work_dir, locale_dir, peak_helper)
     finally:
@@ -499,6 +599,10 @@ def run_case_in(command, platform, case, work_dir, locale_dir, peak_helper=None)
     for name, (mode, uid, gid) in case.identity.items():
         os.chown(os.path.join(directory, os.fsdecode(name)), uid, gid)
         os.chmod(os.path.join(directory, os.fsdecode(name)), mode)
+    for name, uid in case.link_owners.items():
+        os.lchown(os.path.join(directory, os.fsdecode(name)), uid, -1)
+    if case.folder_owner is not None:
+        os.chown(directory, case.folder_owner, -1)
     reader = FifoReader(os.path.join(directory, os.fsdecode(case.fifo_reader))) if case.fifo_reader else None
     environment = {key: value for key, value in os.environ.items()
                    if not key.startswith("LC_") and key != "LANG"}
@@ -530,6 +634,10 @@ def run_case_in(command, platform, case, work_dir, locale_dir, peak_helper=None)
         runner = run_with_fifo_source
     elif case.concurrent_runs > 1:
         runner = run_concurrently
+    elif case.race_reader:
+        runner = run_watched
+    elif case.signal_during_write is not None:
+        runner = run_with_signal
     else:
         runner = run_plain
     measured = case.max_rss_mib is not None and platform.own_memory
@@ -554,6 +662,12 @@ def run_case_in(command, platform, case, work_dir, locale_dir, peak_helper=None)
         found = (stat.S_IMODE(status_after.st_mode), status_after.st_uid, status_after.st_gid)
         if found != expected:
             problems.append(f"{name!r}: mode, owner and group {found}, expected {expected}")
+    for name, expected in case.identity_after.items():
+        status_after = os.lstat(os.path.join(directory, os.fsdecode(name)))
+        found = (stat.S_IMODE(status_after.st_mode), status_after.st_uid, status_after.st_gid)
+        if not stat.S_ISREG(status_after.st_mode) or found != expected:
+            problems.append(f"{name!r} after the run: a regular file {stat.S_ISREG(status_after.st_mode)}, "
+                            f"mode, owner and group {found}, expected {expected}")
     if measured and peak_kib >= case.max_rss_mib * 1024:
         problems.append(f"peak resident memory {peak_kib} KiB, expected below {case.max_rss_mib} MiB")
 
@@ -625,7 +739,8 @@ def main():
         platform = Platform("posix", b"/", argv0, b"\n", own_memory=not options.emulated,
                             address_bits=options.address_bits)
 
-    table = {"convert": case_table.convert_cases, "dump": case_table.dump_cases,
+    table = {"convert": lambda platform: case_table.convert_cases(platform) + other_user_cases.convert_cases(platform),
+             "dump": lambda platform: case_table.dump_cases(platform) + other_user_cases.dump_cases(platform),
              "check": case_table.check_cases}[options.tool]
     selected = [case for case in table(platform)
                 if platform.name in case.platforms
