@@ -115,7 +115,7 @@ HOSTILE_NAMES = [
 ]
 
 
-def check_hostile_names(cmake, prefix, work, generator):
+def check_hostile_names(cmake, prefix, libdir, work, generator):
     """Each row of HOSTILE_NAMES in a project of its own: refused at configure, naming the source
     and why, or built into the table its name says; nothing outside the binary tree written."""
     with open(os.path.join(HERE, "text", "title.txt"), "rb") as file:
@@ -136,7 +136,9 @@ def check_hostile_names(cmake, prefix, work, generator):
                        f"strtbl_add_tables(tables {call})\n")
         build = os.path.join(project, "build")
         before = tree_state(top, leave_out=build)
-        done = run([cmake, "-S", project, "-B", build, f"-DCMAKE_PREFIX_PATH={prefix}"] + generator)
+        # Named directly: a project without languages knows no multiarch folder (lib/x86_64-linux-gnu).
+        package = os.path.join(prefix, libdir, "cmake", "strtbl")
+        done = run([cmake, "-S", project, "-B", build, f"-Dstrtbl_DIR={package}"] + generator)
         if said is None:
             require(done.returncode == 0, f"{what}: configured", done.stdout)
             done = run([cmake, "--build", build])
@@ -349,7 +351,7 @@ def main():
     require(done.returncode != 0 and b"text/title.txt and " in said and b"text/title.ini would both become" in said,
             "two sources of one table stop the configure, naming both", done.stdout)
 
-    check_hostile_names(cmake, prefix, work, generator)
+    check_hostile_names(cmake, prefix, options.libdir, work, generator)
 
     # pkg-config alone, from the moved tree.
     environment = dict(os.environ, PKG_CONFIG_PATH=os.path.join(prefix, options.libdir, "pkgconfig"))
