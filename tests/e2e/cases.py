@@ -598,6 +598,26 @@ def check_cases(platform):
     # The locale's character set: UTF-8 here, code page 932 for wine's programs under ja_JP.UTF-8.
     japanese = pitfall_japanese.encode("cp932" if platform.name == "windows" else "utf-8")
     lacks = eight(*[b"v"] * 8).replace(b'Copyright4 = "v"\n', b"")
+    # The program's other texts in the locale's character set, as above.
+    def local(text):
+        return text.encode("cp932" if platform.name == "windows" else "utf-8")
+    # Copyright3's closing quote forgotten; then its value running into a line that starts with its own key.
+    forgotten = eight(b"m1", b"m2", b"c1", b"c2", b"text", b"x", b"c5", b"c6").replace(b'"text"', b'"text')
+    runs_into_line = forgotten.replace(b'Copyright4 = "x"', b'Copyright3 = "x"\nCopyright4 = "x"')
+
+    # Copyright1's value in quotes of another kind: it takes Copyright2's value.
+    def quoted(value):
+        return eight(b"m1", b"m2", b"c1", b"c2", b"c3", b"c4", b"c5", b"c6").replace(b'"c1"', value)
+
+    def takes_english(marks):
+        return ('s.txt:3:1: warning: Copyright1 has no quotes of its own: strtbl takes only the ASCII ", not '
+                f"{marks}; the next \" comes after Copyright2 (line 4, column 1), so Copyright1 takes "
+                "Copyright2's value\n").encode()
+
+    def takes_japanese(marks):
+        return local(f's.txt:3:1: warning: Copyright1 に自分の " がありません。strtbl が引用符とするのは ASCII の " '
+                     f"だけで、{marks} は違います。次の \" は Copyright2 (4 行 1 列) の後にあるため、Copyright1 の値は "
+                     "Copyright2 の値になります\n")
     good_table = Fixture("good.DAT")
     table_bytes = contents_of("good.DAT")
     return [
@@ -623,9 +643,56 @@ def check_cases(platform):
              locale="C", stdout=b"s.txt:1:13: note: the value of Message1 is not valid UTF-8 from here\n"),
         Case("no source is a wrong argument count", [b"--werror"], stderr=bad_arguments([platform.argv0, b"--werror"]),
              status=1),
-        Case("an encoding it does not know", [b"--encoding=latin1", b"s.txt"],
-             files={b"s.txt": eight(*[b"v"] * 8)},
-             stderr=bad_arguments([platform.argv0, b"--encoding=latin1", b"s.txt"]), status=1),
+        Case("an encoding it does not know: the names it takes, and nothing checked", [b"--encoding=latin1", b"s.txt"],
+             files={b"s.txt": eight(*[b"v"] * 8)}, locale="C",
+             stderr=b"strtbl-check: unknown encoding latin1: --encoding takes shift_jis or utf-8\n", status=1),
+        Case("--encoding sjis in English", [b"--encoding", b"sjis", b"s.txt"], files={b"s.txt": pitfall},
+             locale="C", stderr=b"strtbl-check: unknown encoding sjis: --encoding takes shift_jis or utf-8\n",
+             status=1),
+        Case("--encoding sjis under a Japanese locale, in its character set", [b"--encoding", b"sjis", b"s.txt"],
+             files={b"s.txt": pitfall}, locale="ja_JP.UTF-8",
+             stderr=local("strtbl-check: 文字コード sjis は使えません。--encoding には shift_jis か utf-8 を指定してください\n"),
+             status=1),
+
+        # ---- Where a translator's mistake is ----
+        Case("a forgotten closing quote: told at its opening quote, with where the value ends", [b"s.txt"],
+             files={b"s.txt": forgotten}, locale="C",
+             stdout=b"s.txt:5:14: warning: the closing \" of Copyright3's value is probably missing: the value runs "
+                    b"over the entry of Copyright4, and ends at the \" at line 6, column 14\n"),
+        Case("a forgotten closing quote under a Japanese locale", [b"s.txt"], files={b"s.txt": forgotten},
+             locale="ja_JP.UTF-8",
+             stdout=local('s.txt:5:14: warning: Copyright3 の値の閉じる " がおそらく抜けています。値は Copyright4 の'
+                          'エントリを越えて、6 行 14 列 の " で終わります\n')),
+        Case("a value that runs over its line end into a line like an entry", [b"s.txt"],
+             files={b"s.txt": runs_into_line}, locale="C",
+             stdout=b"s.txt:5:14: warning: the closing \" of Copyright3's value is probably missing: the value runs "
+                    b"over its line end into the line that starts with Copyright3, and ends at the \" at line 6, "
+                    b"column 14\n"),
+        Case("curly quotes in UTF-8, named as seen", [b"s.txt"], files={b"s.txt": quoted("\u201c(C) 2026\u201d".encode())},
+             locale="C.UTF-8", stdout=takes_english("\u201c or \u201d"), platforms=("posix",)),
+        Case("full-width quotes in UTF-8, named as seen", [b"s.txt"],
+             files={b"s.txt": quoted("\uff02(C) 2026\uff02".encode())}, locale="C.UTF-8",
+             stdout=takes_english("\uff02"), platforms=("posix",)),
+        Case("curly quotes in Shift_JIS (81 67, 81 68), named in UTF-8", [b"s.txt"],
+             files={b"s.txt": quoted(b"\x81\x67(C) 2026\x81\x68")}, locale="C.UTF-8",
+             stdout=takes_english("\u201c or \u201d"), platforms=("posix",)),
+        Case("full-width quotes in Shift_JIS (FA 57), named in UTF-8", [b"s.txt"],
+             files={b"s.txt": quoted(b"\xfa\x57(C) 2026\xfa\x57")}, locale="C.UTF-8",
+             stdout=takes_english("\uff02"), platforms=("posix",)),
+        Case("curly quotes in UTF-8 under a Japanese locale, in its character set", [b"s.txt"],
+             files={b"s.txt": quoted("\u201c(C) 2026\u201d".encode())}, locale="ja_JP.UTF-8",
+             stdout=takes_japanese("\u201c と \u201d")),
+        Case("curly quotes in Shift_JIS under a Japanese locale", [b"s.txt"],
+             files={b"s.txt": quoted(b"\x81\x67(C) 2026\x81\x68")}, locale="ja_JP.UTF-8",
+             stdout=takes_japanese("\u201c と \u201d")),
+        Case("full-width quotes in Shift_JIS (FA 57) under a Japanese locale", [b"s.txt"],
+             files={b"s.txt": quoted(b"\xfa\x57(C) 2026\xfa\x57")}, locale="ja_JP.UTF-8",
+             stdout=takes_japanese("\uff02")),
+        Case("a UTF-16 file: the missing key at 1:1, beside the note", [b"s.txt"],
+             files={b"s.txt": eight(*[b"v"] * 8).decode().encode("utf-16")}, locale="C",
+             stdout=b"s.txt:1:1: error: Message1 was not found\n"
+                    b"s.txt:1:1: note: the file is UTF-16 (Notepad's \"Unicode\"), in which strtbl finds no key: save "
+                    b"it as Shift_JIS or UTF-8 instead\n", status=1),
         Case("a source larger than memory: not enough memory", [b"s.txt"], files={b"s.txt": Sparse(768 << 20)},
              locale="C", stdout=b"s.txt: error: not enough memory\n", status=1, address_space_mib=256,
              platforms=("posix",)),
