@@ -150,9 +150,12 @@ std::vector<QuoteMark> ForeignQuotes(std::string_view stretch) {
         std::string_view utf8;
         std::string_view shiftJis;
     };
-    static constexpr std::array<Form, 3> kForms = {{{QuoteMark::LeftDouble, "\xe2\x80\x9c", "\x81\x67"},
+    // Code page 932 holds U+FF02 twice: FA 57, which Windows writes, and the
+    // NEC-selected EE FC, which other converters write; both read as it.
+    static constexpr std::array<Form, 4> kForms = {{{QuoteMark::LeftDouble, "\xe2\x80\x9c", "\x81\x67"},
                                                     {QuoteMark::RightDouble, "\xe2\x80\x9d", "\x81\x68"},
-                                                    {QuoteMark::FullWidth, "\xef\xbc\x82", "\xfa\x57"}}};
+                                                    {QuoteMark::FullWidth, "\xef\xbc\x82", "\xfa\x57"},
+                                                    {QuoteMark::FullWidth, "\xef\xbc\x82", "\xee\xfc"}}};
     const TextEncoding encoding =
         FirstInvalidByte(stretch, TextEncoding::Utf8) == kNone ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
     std::vector<QuoteMark> seen;

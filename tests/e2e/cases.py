@@ -606,9 +606,12 @@ def check_cases(platform):
     # The locale's character set: UTF-8 here, code page 932 for wine's programs under ja_JP.UTF-8.
     japanese = pitfall_japanese.encode("cp932" if platform.name == "windows" else "utf-8")
     lacks = eight(*[b"v"] * 8).replace(b'Copyright4 = "v"\n', b"")
-    # The program's other texts in the locale's character set, as above.
+    # The program's other texts in the locale's character set, as above. Windows writes U+FF02
+    # as FA 57, where Python's codec picks code page 932's other form, EE FC.
     def local(text):
-        return text.encode("cp932" if platform.name == "windows" else "utf-8")
+        if platform.name != "windows":
+            return text.encode("utf-8")
+        return b"".join(b"\xfa\x57" if c == "\uff02" else c.encode("cp932") for c in text)
     # Copyright3's closing quote forgotten; then its value running into a line that starts with its own key.
     forgotten = eight(b"m1", b"m2", b"c1", b"c2", b"text", b"x", b"c5", b"c6").replace(b'"text"', b'"text')
     runs_into_line = forgotten.replace(b'Copyright4 = "x"', b'Copyright3 = "x"\nCopyright4 = "x"')

@@ -216,6 +216,9 @@ TEST(CheckSource, NamesTheQuotesOfAnotherKindBeforeTheQuoteTaken) {
         {"full-width quotes in Shift_JIS (code page 932)",
          "Copyright1 = \xfa\x57(C)\xfa\x57\n",
          {taken + " quotes: full-width"}},
+        {"full-width quotes in code page 932's NEC-selected form",
+         "Copyright1 = \xee\xfc(C)\xee\xfc\n",
+         {taken + " quotes: full-width"}},
         // A trail byte 0x81 (of ぁ in UTF-8, of a kanji in Shift_JIS) before 'g' or 'h' is no quote.
         {"UTF-8 bytes 81 67 that are no quote", "Copyright1 = \xe3\x81\x81g\xe3\x81\x81h\n", {taken}},
         {"Shift_JIS bytes 81 67 inside a character and after it", "Copyright1 = \x88\x81g\x88\xfa\x57\n", {taken}},

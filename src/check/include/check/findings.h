@@ -20,7 +20,7 @@ enum class Severity { Error, Warning, Note };
 enum class QuoteMark {
     LeftDouble,  // U+201C, Shift_JIS 81 67
     RightDouble,  // U+201D, Shift_JIS 81 68
-    FullWidth,  // U+FF02, Shift_JIS (code page 932) FA 57
+    FullWidth,  // U+FF02, Shift_JIS (code page 932) FA 57, or its NEC-selected EE FC
 };
 
 enum class FindingKind {
