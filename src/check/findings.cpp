@@ -124,19 +124,51 @@ Finding Make(Severity severity, FindingKind kind, std::uint64_t offset, std::siz
     return finding;
 }
 
-// strtbl's own outcome on the same bytes, fed as strtbl feeds them.
-void AddFailure(std::string_view text, std::vector<Finding>& findings) {
+// strtbl's own outcome on the same bytes, fed as strtbl feeds them. A
+// missing key is placed at the end, where it would be added; in a UTF-16
+// file at the start, beside the note that says why no key is seen.
+void AddFailure(std::string_view text, bool utf16, std::vector<Finding>& findings) {
     Conversion conversion(text.size());
     for (std::size_t at = 0; at < text.size(); at += kSourceChunkBytes) {
         if (conversion.Feed(text.substr(at, kSourceChunkBytes))) break;
     }
     Outcome outcome = conversion.Finish();
     if (outcome.Succeeded()) return;
-    // A missing key would be added at the end.
+    const std::uint64_t missingAt = utf16 ? 0 : text.size();
     Finding finding = Make(Severity::Error, FindingKind::Failure,
-                           outcome.offset == Outcome::kNoOffset ? text.size() : outcome.offset, outcome.keyIndex);
+                           outcome.offset == Outcome::kNoOffset ? missingAt : outcome.offset, outcome.keyIndex);
     finding.failure = std::move(outcome);
     findings.push_back(std::move(finding));
+}
+
+// The quote marks other than ASCII's " in `stretch`, each once, in the order
+// first seen: read as UTF-8 where the stretch is UTF-8, else as Shift_JIS
+// character by character, so that a trail byte is never taken for a lead.
+std::vector<QuoteMark> ForeignQuotes(std::string_view stretch) {
+    struct Form {
+        QuoteMark mark;
+        std::string_view utf8;
+        std::string_view shiftJis;
+    };
+    // Code page 932 holds U+FF02 twice: FA 57, which Windows writes, and the
+    // NEC-selected EE FC, which other converters write; both read as it.
+    static constexpr std::array<Form, 4> kForms = {{{QuoteMark::LeftDouble, "\xe2\x80\x9c", "\x81\x67"},
+                                                    {QuoteMark::RightDouble, "\xe2\x80\x9d", "\x81\x68"},
+                                                    {QuoteMark::FullWidth, "\xef\xbc\x82", "\xfa\x57"},
+                                                    {QuoteMark::FullWidth, "\xef\xbc\x82", "\xee\xfc"}}};
+    const TextEncoding encoding =
+        FirstInvalidByte(stretch, TextEncoding::Utf8) == kNone ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+    std::vector<QuoteMark> seen;
+    for (std::size_t at = 0; at < stretch.size();) {
+        const std::size_t length = std::max<std::size_t>(CharacterLength(stretch, at, encoding), 1);
+        const std::string_view character = stretch.substr(at, length);
+        for (const Form& form : kForms) {
+            if (character != (encoding == TextEncoding::Utf8 ? form.utf8 : form.shiftJis)) continue;
+            if (std::find(seen.begin(), seen.end(), form.mark) == seen.end()) seen.push_back(form.mark);
+        }
+        at += length;
+    }
+    return seen;
 }
 
 void AddKeyWarnings(const SourceView& source, std::vector<Finding>& findings) {
@@ -166,6 +198,10 @@ void AddKeyWarnings(const SourceView& source, std::vector<Finding>& findings) {
                 Finding finding = Make(Severity::Warning, FindingKind::TakesAnotherKeysValue, entry.start, key);
                 finding.otherKey = lastKey;
                 finding.other = last;
+                // Quotes of another kind, typed where the key's own should stand.
+                const std::size_t from = entry.start + size;
+                const std::size_t to = std::min(entry.open, text.find('\n', from));
+                finding.quotes = ForeignQuotes(text.substr(from, to - from));
                 findings.push_back(finding);
             }
         }
@@ -205,6 +241,42 @@ void AddKeyWarnings(const SourceView& source, std::vector<Finding>& findings) {
     }
 }
 
+// The place where a value that lost its closing quote shows it: the first
+// occurrence of another key inside it (that key's entry, which the value
+// took), or a line inside it that starts, after blanks, with a key's name,
+// as the next entry would. Whichever comes first; none for a value that
+// reads as one. Message1 runs into Message2 only as strtbl's error.
+struct Overrun {
+    std::size_t at = kNone;
+    std::size_t key = kEntryCount;
+    bool intoLine = false;
+};
+
+Overrun OverrunOf(const SourceView& source, std::size_t key) {
+    const std::string_view text = source.Text();
+    const Entry& entry = source.EntryOf(key);
+    Overrun overrun;
+    const auto consider = [&](std::size_t at, std::size_t named, bool intoLine) {
+        if ((key == kMessage1Key && named == kMessage2Key) || at >= overrun.at) return;
+        overrun = {at, named, intoLine};
+    };
+    for (std::size_t other = 0; other < kEntryCount; ++other) {
+        const std::size_t start = source.EntryOf(other).start;
+        if (other != key && entry.open < start && start < entry.close) consider(start, other, false);
+    }
+    // Lines are read only up to the overrun found so far.
+    for (std::size_t newline = text.find('\n', entry.open); newline < std::min(entry.close, overrun.at);
+         newline = text.find('\n', newline + 1)) {
+        std::size_t at = newline + 1;
+        while (at < entry.close && (text[at] == ' ' || text[at] == '\t')) ++at;
+        for (std::size_t named = 0; named < kEntryCount; ++named) {
+            if (text.compare(at, EntryKeys[named].size(), EntryKeys[named]) != 0) continue;
+            consider(at, named, source.EntryOf(named).start != at);
+        }
+    }
+    return overrun;
+}
+
 void AddValueWarnings(const SourceView& source, std::vector<Finding>& findings) {
     const std::string_view text = source.Text();
     for (std::size_t key = 0; key < kEntryCount; ++key) {
@@ -212,8 +284,20 @@ void AddValueWarnings(const SourceView& source, std::vector<Finding>& findings) 
         // Each value once, under its first key.
         if (!entry.HasValue() || source.OwnerOf(entry.open) != key) continue;
         const std::string_view value = text.substr(entry.open + 1, entry.close - entry.open - 1);
+        // A value that runs over the next entry is told at its own opening
+        // quote, with the quote it ended at; the key name it holds there is
+        // that finding's, not one of its own.
+        const Overrun overrun = OverrunOf(source, key);
+        if (overrun.at != kNone) {
+            Finding finding = Make(Severity::Warning, FindingKind::ClosingQuoteMissing, entry.open, key);
+            finding.otherKey = overrun.key;
+            finding.other = entry.close;
+            finding.intoLine = overrun.intoLine;
+            findings.push_back(finding);
+        }
         for (std::size_t named = 0; named < kEntryCount; ++named) {
             if (key == kMessage1Key && named == kMessage2Key) continue;  // strtbl's error already
+            if (named == overrun.key) continue;
             const std::size_t at = value.find(EntryKeys[named]);
             if (at == std::string_view::npos) continue;
             Finding finding = Make(Severity::Warning, FindingKind::KeyInValue, entry.open + 1 + at, key);
@@ -279,13 +363,13 @@ bool LooksLikeUtf16(std::string_view text) {
     return (zeros[1] * 4 >= units * 3 && zeros[0] == 0) || (zeros[0] * 4 >= units * 3 && zeros[1] == 0);
 }
 
-void AddFileNotes(std::string_view text, std::vector<Finding>& findings) {
+void AddFileNotes(std::string_view text, bool utf16, std::vector<Finding>& findings) {
     if (text.empty()) {
         findings.push_back(Make(Severity::Note, FindingKind::EmptyFile, 0));
         return;
     }
     if (text.substr(0, 3) == "\xef\xbb\xbf") findings.push_back(Make(Severity::Note, FindingKind::ByteOrderMark, 0));
-    if (LooksLikeUtf16(text)) findings.push_back(Make(Severity::Note, FindingKind::Utf16File, 0));
+    if (utf16) findings.push_back(Make(Severity::Note, FindingKind::Utf16File, 0));
     EntryValues values;
     if (ParseStringTable(text, values)) findings.push_back(Make(Severity::Note, FindingKind::StringTableFile, 0));
 }
@@ -326,8 +410,9 @@ void Place(std::string_view text, std::vector<Finding>& findings) {
 
 std::vector<Finding> CheckSource(std::string_view text, const CheckOptions& options) {
     std::vector<Finding> findings;
-    AddFailure(text, findings);
-    AddFileNotes(text, findings);
+    const bool utf16 = LooksLikeUtf16(text);
+    AddFailure(text, utf16, findings);
+    AddFileNotes(text, utf16, findings);
     const SourceView source(text);
     AddKeyWarnings(source, findings);
     AddValueWarnings(source, findings);

@@ -17,6 +17,9 @@ struct CheckRequest {
     std::vector<std::string> sources;
     strtbl::CheckOptions options;
     bool warningsAreErrors = false;
+    // An --encoding name that is none of those taken: the run answers with
+    // the names it takes instead of checking anything.
+    std::optional<std::string> unknownEncoding;
 };
 
 std::optional<strtbl::TextEncoding> EncodingNamed(const std::string& name) {
@@ -46,8 +49,12 @@ std::optional<CheckRequest> ParseArguments(const std::vector<std::string>& argum
                 name = argument.substr(11);
             }
             const std::optional<strtbl::TextEncoding> encoding = EncodingNamed(name);
-            if (!encoding || request.options.encoding) return std::nullopt;
-            request.options.encoding = encoding;
+            if (request.options.encoding || request.unknownEncoding) return std::nullopt;
+            if (encoding) {
+                request.options.encoding = encoding;
+            } else {
+                request.unknownEncoding = name;
+            }
         } else {
             return std::nullopt;
         }
@@ -68,6 +75,13 @@ int Run(int argc, char* argv[]) {
     const std::optional<CheckRequest> request = ParseArguments(arguments);
     if (!request) {
         strtbl::PrintArgumentReport(console, Stream::Error, arguments);
+        return 1;
+    }
+    if (request->unknownEncoding) {
+        const strtbl::TextAroundName text = strtbl::UnknownEncodingText(language);
+        strtbl::platform::WriteLocaleText(console, Stream::Error, text.before);
+        strtbl::PrintName(console, Stream::Error, *request->unknownEncoding, strtbl::NameEscapes::Always);
+        strtbl::platform::WriteLocaleText(console, Stream::Error, text.after);
         return 1;
     }
     bool failed = false;

@@ -21,7 +21,9 @@ std::string_view NameOf(OutcomeKind kind) {
                                                                                "CrLfInValue",
                                                                                "KeysInEachOther",
                                                                                "FirstValueHoldsItsBound",
-                                                                               "NotReproducible"};
+                                                                               "NotReproducible",
+                                                                               "OutputIsTable",
+                                                                               "OutputIsTablesSource"};
     return kNames[static_cast<std::size_t>(kind)];
 }
 

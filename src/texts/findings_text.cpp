@@ -16,6 +16,58 @@ std::string PlaceText(const TextPlace& place, Language language) {
 
 std::string EncodingName(TextEncoding encoding) { return encoding == TextEncoding::Utf8 ? "UTF-8" : "Shift_JIS"; }
 
+// Each mark as the character it is, which the output shows in its own
+// character set, whatever encoding the source typed it in.
+std::string_view MarkCharacter(QuoteMark mark) {
+    switch (mark) {
+        case QuoteMark::LeftDouble: return "\u201c";
+        case QuoteMark::RightDouble: return "\u201d";
+        case QuoteMark::FullWidth: return "\uff02";
+    }
+    return "?";
+}
+
+// "“", "“ or ”", "“, ” or ＂" (Japanese: "“", "“ と ”", "“、” と ＂").
+std::string Marks(const std::vector<QuoteMark>& marks, bool japanese) {
+    std::string text;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (i > 0) text += i + 1 < marks.size() ? (japanese ? "、" : ", ") : (japanese ? " と " : " or ");
+        text += MarkCharacter(marks[i]);
+    }
+    return text;
+}
+
+std::string TakesAnotherKeysValueText(const Finding& finding, const std::string& otherPlace, bool ja) {
+    const std::string key = Key(finding.key);
+    const std::string other = Key(finding.otherKey);
+    std::string marks;
+    if (!finding.quotes.empty()) {
+        marks = ja ? "strtbl が引用符とするのは ASCII の \" だけで、" + Marks(finding.quotes, true) + " は違います。"
+                   : "strtbl takes only the ASCII \", not " + Marks(finding.quotes, false) + "; ";
+    }
+    return ja ? key + " に自分の \" がありません。" + marks + "次の \" は " + other + " (" + otherPlace +
+                    ") の後にあるため、" + key + " の値は " + other + " の値になります"
+              : key + " has no quotes of its own: " + marks + "the next \" comes after " + other + " (" + otherPlace +
+                    "), so " + key + " takes " + other + "'s value";
+}
+
+std::string ClosingQuoteMissingText(const Finding& finding, const std::string& otherPlace, bool ja) {
+    const std::string key = Key(finding.key);
+    const std::string other = Key(finding.otherKey);
+    if (finding.intoLine) {
+        return ja ? key + " の値の閉じる \" がおそらく抜けています。値は改行を越えて " + other + " で始まる行に入り、" +
+                        otherPlace + " の \" で終わります"
+                  : "the closing \" of " + key +
+                        "'s value is probably missing: the value runs over its line end into "
+                        "the line that starts with " +
+                        other + ", and ends at the \" at " + otherPlace;
+    }
+    return ja ? key + " の値の閉じる \" がおそらく抜けています。値は " + other + " のエントリを越えて、" + otherPlace +
+                    " の \" で終わります"
+              : "the closing \" of " + key + "'s value is probably missing: the value runs over the entry of " + other +
+                    ", and ends at the \" at " + otherPlace;
+}
+
 std::string FailureText(const Finding& finding, bool japanese) {
     const std::string key = Key(finding.failure.keyIndex);
     const bool message1 = finding.failure.keyIndex == kMessage1Key;
@@ -60,11 +112,8 @@ std::string FindingText(const Finding& finding, Language language) {
     const std::string count = std::to_string(finding.count);
     switch (finding.kind) {
         case FindingKind::Failure: return FailureText(finding, ja);
-        case FindingKind::TakesAnotherKeysValue:
-            return ja ? key + " に自分の \" がありません。次の \" は " + other + " (" + otherPlace +
-                            ") の後にあるため、" + key + " の値は " + other + " の値になります"
-                      : key + " has no quotes of its own: the next \" comes after " + other + " (" + otherPlace +
-                            "), so " + key + " takes " + other + "'s value";
+        case FindingKind::TakesAnotherKeysValue: return TakesAnotherKeysValueText(finding, otherPlace, ja);
+        case FindingKind::ClosingQuoteMissing: return ClosingQuoteMissingText(finding, otherPlace, ja);
         case FindingKind::KeyInsideWord:
         case FindingKind::KeyInComment: {
             const bool comment = finding.kind == FindingKind::KeyInComment;
@@ -123,6 +172,13 @@ std::string FindingText(const Finding& finding, Language language) {
 std::string FindingLineAfterName(const Finding& finding, Language language) {
     return ":" + std::to_string(finding.place.line) + ":" + std::to_string(finding.place.column) + ": " +
            std::string(SeverityWord(finding.severity)) + ": " + FindingText(finding, language) + "\n";
+}
+
+TextAroundName UnknownEncodingText(Language language) {
+    if (language == Language::Japanese) {
+        return {"strtbl-check: 文字コード ", " は使えません。--encoding には shift_jis か utf-8 を指定してください\n"};
+    }
+    return {"strtbl-check: unknown encoding ", ": --encoding takes shift_jis or utf-8\n"};
 }
 
 }  // namespace strtbl

@@ -4,7 +4,8 @@ from dataclasses import dataclass, field
 
 from messages import (CRLF_IN_VALUE, KEYS_IN_EACH_OTHER, MALFORMED_TABLE, MATCHING_QUOTE_MISSING,
                       MESSAGE2_IN_MESSAGE1, NO_MEMORY, NOT_OPENED, NOT_READ, NOT_WRITTEN,
-                      QUOTE_IN_VALUE, bad_arguments, missing, no_quote, with_path)
+                      OUTPUT_IS_TABLE, OUTPUT_IS_TABLES_SOURCE, QUOTE_IN_VALUE, bad_arguments, missing,
+                      no_quote, with_path)
 
 DIRECTORY = object()  # a directory, in the files before or after a run
 FIFO = object()  # a named pipe
@@ -520,16 +521,23 @@ def dump_cases(platform):
              files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"o" * 255: good_source}),
         Case("--output after the table", [b"t.DAT", b"--output", b"t.txt"],
              files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"t.txt": good_source}),
-        Case("--output=FILE replaces an existing file", [b"--output=t.txt", b"t.DAT"],
-             files={b"t.DAT": good_table, b"t.txt": users_source},
-             after={b"t.DAT": good_table, b"t.txt": good_source}),
+        Case("--output=FILE replaces an existing file", [b"--output=u.txt", b"t.DAT"],
+             files={b"t.DAT": good_table, b"u.txt": users_source},
+             after={b"t.DAT": good_table, b"u.txt": good_source}),
         Case("- is a file name, not standard output", [b"-o", b"-", b"t.DAT"],
              files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"-": good_source}),
         Case("-o on a damaged table leaves the file as it was", [b"-o", b"t.txt", b"t.DAT"],
              files={b"t.DAT": damaged, b"t.txt": users_source},
              stderr=with_path(MALFORMED_TABLE, b"t.DAT"), status=1),
-        Case("-o naming the table itself is refused", [b"-o", b"t.DAT", b"t.DAT"],
-             files={b"t.DAT": good_table}, stderr=with_path(NOT_OPENED, b"t.DAT"), status=1),
+        Case("-o naming the table itself is refused in strtbl-dump's words", [b"-o", b"t.DAT", b"t.DAT"],
+             files={b"t.DAT": good_table}, stderr=with_path(OUTPUT_IS_TABLE, b"t.DAT"), status=1),
+        # t.txt is the source strtbl names t.DAT after: the translator's, with its comments.
+        Case("-o onto the table's own source is refused, and the source stays", [b"-o", b"t.txt", b"t.DAT"],
+             files={b"t.DAT": good_table, b"t.txt": users_source},
+             stderr=with_path(OUTPUT_IS_TABLES_SOURCE, b"t.txt"), status=1),
+        Case("-o onto the table's source under another extension is refused", [b"t.DAT", b"-o", b"t.ini"],
+             files={b"t.DAT": good_table, b"t.ini": users_source},
+             stderr=with_path(OUTPUT_IS_TABLES_SOURCE, b"t.ini"), status=1),
         Case("-o into a directory that does not exist", [b"-o", b"no/t.txt", b"t.DAT"],
              files={b"t.DAT": good_table}, stderr=with_path(NOT_OPENED, b"no/t.txt"), status=1),
         Case("-o where a directory stands", [b"-o", b"t.txt", b"t.DAT"],
@@ -613,6 +621,29 @@ def check_cases(platform):
     # The locale's character set: UTF-8 here, code page 932 for wine's programs under ja_JP.UTF-8.
     japanese = pitfall_japanese.encode("cp932" if platform.name == "windows" else "utf-8")
     lacks = eight(*[b"v"] * 8).replace(b'Copyright4 = "v"\n', b"")
+    # The program's other texts in the locale's character set, as above. Windows writes U+FF02
+    # as FA 57, where Python's codec picks code page 932's other form, EE FC.
+    def local(text):
+        if platform.name != "windows":
+            return text.encode("utf-8")
+        return b"".join(b"\xfa\x57" if c == "\uff02" else c.encode("cp932") for c in text)
+    # Copyright3's closing quote forgotten; then its value running into a line that starts with its own key.
+    forgotten = eight(b"m1", b"m2", b"c1", b"c2", b"text", b"x", b"c5", b"c6").replace(b'"text"', b'"text')
+    runs_into_line = forgotten.replace(b'Copyright4 = "x"', b'Copyright3 = "x"\nCopyright4 = "x"')
+
+    # Copyright1's value in quotes of another kind: it takes Copyright2's value.
+    def quoted(value):
+        return eight(b"m1", b"m2", b"c1", b"c2", b"c3", b"c4", b"c5", b"c6").replace(b'"c1"', value)
+
+    def takes_english(marks):
+        return ('s.txt:3:1: warning: Copyright1 has no quotes of its own: strtbl takes only the ASCII ", not '
+                f"{marks}; the next \" comes after Copyright2 (line 4, column 1), so Copyright1 takes "
+                "Copyright2's value\n").encode()
+
+    def takes_japanese(marks):
+        return local(f's.txt:3:1: warning: Copyright1 に自分の " がありません。strtbl が引用符とするのは ASCII の " '
+                     f"だけで、{marks} は違います。次の \" は Copyright2 (4 行 1 列) の後にあるため、Copyright1 の値は "
+                     "Copyright2 の値になります\n")
     good_table = Fixture("good.DAT")
     table_bytes = contents_of("good.DAT")
     return [
@@ -638,9 +669,56 @@ def check_cases(platform):
              locale="C", stdout=b"s.txt:1:13: note: the value of Message1 is not valid UTF-8 from here\n"),
         Case("no source is a wrong argument count", [b"--werror"], stderr=bad_arguments([platform.argv0, b"--werror"]),
              status=1),
-        Case("an encoding it does not know", [b"--encoding=latin1", b"s.txt"],
-             files={b"s.txt": eight(*[b"v"] * 8)},
-             stderr=bad_arguments([platform.argv0, b"--encoding=latin1", b"s.txt"]), status=1),
+        Case("an encoding it does not know: the names it takes, and nothing checked", [b"--encoding=latin1", b"s.txt"],
+             files={b"s.txt": eight(*[b"v"] * 8)}, locale="C",
+             stderr=b"strtbl-check: unknown encoding latin1: --encoding takes shift_jis or utf-8\n", status=1),
+        Case("--encoding sjis in English", [b"--encoding", b"sjis", b"s.txt"], files={b"s.txt": pitfall},
+             locale="C", stderr=b"strtbl-check: unknown encoding sjis: --encoding takes shift_jis or utf-8\n",
+             status=1),
+        Case("--encoding sjis under a Japanese locale, in its character set", [b"--encoding", b"sjis", b"s.txt"],
+             files={b"s.txt": pitfall}, locale="ja_JP.UTF-8",
+             stderr=local("strtbl-check: 文字コード sjis は使えません。--encoding には shift_jis か utf-8 を指定してください\n"),
+             status=1),
+
+        # ---- Where a translator's mistake is ----
+        Case("a forgotten closing quote: told at its opening quote, with where the value ends", [b"s.txt"],
+             files={b"s.txt": forgotten}, locale="C",
+             stdout=b"s.txt:5:14: warning: the closing \" of Copyright3's value is probably missing: the value runs "
+                    b"over the entry of Copyright4, and ends at the \" at line 6, column 14\n"),
+        Case("a forgotten closing quote under a Japanese locale", [b"s.txt"], files={b"s.txt": forgotten},
+             locale="ja_JP.UTF-8",
+             stdout=local('s.txt:5:14: warning: Copyright3 の値の閉じる " がおそらく抜けています。値は Copyright4 の'
+                          'エントリを越えて、6 行 14 列 の " で終わります\n')),
+        Case("a value that runs over its line end into a line like an entry", [b"s.txt"],
+             files={b"s.txt": runs_into_line}, locale="C",
+             stdout=b"s.txt:5:14: warning: the closing \" of Copyright3's value is probably missing: the value runs "
+                    b"over its line end into the line that starts with Copyright3, and ends at the \" at line 6, "
+                    b"column 14\n"),
+        Case("curly quotes in UTF-8, named as seen", [b"s.txt"], files={b"s.txt": quoted("\u201c(C) 2026\u201d".encode())},
+             locale="C.UTF-8", stdout=takes_english("\u201c or \u201d"), platforms=("posix",)),
+        Case("full-width quotes in UTF-8, named as seen", [b"s.txt"],
+             files={b"s.txt": quoted("\uff02(C) 2026\uff02".encode())}, locale="C.UTF-8",
+             stdout=takes_english("\uff02"), platforms=("posix",)),
+        Case("curly quotes in Shift_JIS (81 67, 81 68), named in UTF-8", [b"s.txt"],
+             files={b"s.txt": quoted(b"\x81\x67(C) 2026\x81\x68")}, locale="C.UTF-8",
+             stdout=takes_english("\u201c or \u201d"), platforms=("posix",)),
+        Case("full-width quotes in Shift_JIS (FA 57), named in UTF-8", [b"s.txt"],
+             files={b"s.txt": quoted(b"\xfa\x57(C) 2026\xfa\x57")}, locale="C.UTF-8",
+             stdout=takes_english("\uff02"), platforms=("posix",)),
+        Case("curly quotes in UTF-8 under a Japanese locale, in its character set", [b"s.txt"],
+             files={b"s.txt": quoted("\u201c(C) 2026\u201d".encode())}, locale="ja_JP.UTF-8",
+             stdout=takes_japanese("\u201c と \u201d")),
+        Case("curly quotes in Shift_JIS under a Japanese locale", [b"s.txt"],
+             files={b"s.txt": quoted(b"\x81\x67(C) 2026\x81\x68")}, locale="ja_JP.UTF-8",
+             stdout=takes_japanese("\u201c と \u201d")),
+        Case("full-width quotes in Shift_JIS (FA 57) under a Japanese locale", [b"s.txt"],
+             files={b"s.txt": quoted(b"\xfa\x57(C) 2026\xfa\x57")}, locale="ja_JP.UTF-8",
+             stdout=takes_japanese("\uff02")),
+        Case("a UTF-16 file: the missing key at 1:1, beside the note", [b"s.txt"],
+             files={b"s.txt": eight(*[b"v"] * 8).decode().encode("utf-16")}, locale="C",
+             stdout=b"s.txt:1:1: error: Message1 was not found\n"
+                    b"s.txt:1:1: note: the file is UTF-16 (Notepad's \"Unicode\"), in which strtbl finds no key: save "
+                    b"it as Shift_JIS or UTF-8 instead\n", status=1),
         Case("a source larger than memory: not enough memory", [b"s.txt"], files={b"s.txt": Sparse(768 << 20)},
              locale="C", stdout=b"s.txt: error: not enough memory\n", status=1, address_space_mib=256,
              platforms=("posix",)),

@@ -1,12 +1,16 @@
 // Reading string tables back, and laying out sources that convert into the same table.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "dump/source_layout.h"
 #include "dump/table_framing.h"
+#include "outcome/dump.h"
 #include "output/string_table.h"
 #include "scan/entries.h"
 #include "table_cases.h"
@@ -255,6 +259,56 @@ TEST(MakeSourceForTable, RoundTripsGeneratedTablesOrRefusesForAReason) {
     // The property means little unless many tables, key names and all, came back.
     EXPECT_GE(made, 200);
     EXPECT_GE(madeWithKeyNames, 100);
+}
+
+std::string Contents(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// -o is refused before anything is written where it names the table itself
+// or the existing source strtbl names that table after; every other file
+// takes the source.
+TEST(DumpFile, RefusesAnOutputThatIsTheTableOrItsSource) {
+    namespace fs = std::filesystem;
+    const fs::path directory = fs::path(::testing::TempDir()) / "strtbl-dump-refusals";
+    const std::string table = Table(kPlain);
+    const std::string translators = "// my notes\nMessage1 \"m1\"\n";
+    struct Case {
+        const char* name;
+        const char* output;
+        bool existing;  // the output file holds the translator's text before the run
+        OutcomeKind expected;
+    };
+    const Case cases[] = {
+        {"the table itself", "t.DAT", false, OutcomeKind::OutputIsTable},
+        {"the table's existing source", "t.txt", true, OutcomeKind::OutputIsTablesSource},
+        {"the table's source by another extension", "t.src", true, OutcomeKind::OutputIsTablesSource},
+        {"a source of that name not yet there", "t.txt", false, OutcomeKind::Done},
+        {"an existing file of another stem", "u.txt", true, OutcomeKind::Done},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(directory);
+        ASSERT_TRUE(fs::create_directories(directory));
+        std::ofstream(directory / "t.DAT", std::ios::binary) << table;
+        if (c.existing) std::ofstream(directory / c.output, std::ios::binary) << translators;
+        DumpRequest request;
+        request.tablePath = (directory / "t.DAT").string();
+        request.outputPath = (directory / c.output).string();
+        const Outcome outcome = DumpFile(request, platform::Console());
+        EXPECT_EQ(NameOf(outcome.kind), NameOf(c.expected));
+        EXPECT_EQ(Contents(directory / "t.DAT"), table);
+        if (c.expected == OutcomeKind::Done) {
+            EXPECT_EQ(Contents(directory / c.output).substr(0, 14), "Message1 \"m1\"\n");
+        } else {
+            EXPECT_EQ(outcome.path, *request.outputPath);
+            if (c.existing) {
+                EXPECT_EQ(Contents(directory / c.output), translators);
+            }
+        }
+    }
+    fs::remove_all(directory);
 }
 
 }  // namespace

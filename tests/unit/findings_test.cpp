@@ -30,6 +30,7 @@ const char* KindName(FindingKind kind) {
     switch (kind) {
         case FindingKind::Failure: return "Failure";
         case FindingKind::TakesAnotherKeysValue: return "TakesAnotherKeysValue";
+        case FindingKind::ClosingQuoteMissing: return "ClosingQuoteMissing";
         case FindingKind::KeyInsideWord: return "KeyInsideWord";
         case FindingKind::KeyInComment: return "KeyInComment";
         case FindingKind::KeyAgain: return "KeyAgain";
@@ -45,8 +46,18 @@ const char* KindName(FindingKind kind) {
     return "?";
 }
 
-// "LINE:COLUMN severity kind KEY [OTHER] [@LINE:COLUMN] [xCOUNT]", naming
-// only what the kind uses; a failure by its outcome's name.
+const char* MarkName(QuoteMark mark) {
+    switch (mark) {
+        case QuoteMark::LeftDouble: return "left";
+        case QuoteMark::RightDouble: return "right";
+        case QuoteMark::FullWidth: return "full-width";
+    }
+    return "?";
+}
+
+// "LINE:COLUMN severity kind KEY [OTHER] [@LINE:COLUMN] [xCOUNT] [into line]
+// [quotes: MARK...]", naming only what the kind uses; a failure by its
+// outcome's name.
 std::string Describe(const Finding& finding) {
     std::string text = std::to_string(finding.place.line) + ":" + std::to_string(finding.place.column) + " " +
                        std::string(SeverityWord(finding.severity)) + " ";
@@ -64,7 +75,7 @@ std::string Describe(const Finding& finding) {
     }
     text += " " + std::string(EntryKeys[finding.key]);
     if (finding.kind == FindingKind::TakesAnotherKeysValue || finding.kind == FindingKind::KeyInValue ||
-        finding.kind == FindingKind::MixedEncodings) {
+        finding.kind == FindingKind::MixedEncodings || finding.kind == FindingKind::ClosingQuoteMissing) {
         text += " " + std::string(EntryKeys[finding.otherKey]);
     }
     if (finding.otherPlace) {
@@ -72,6 +83,11 @@ std::string Describe(const Finding& finding) {
     }
     if (finding.kind == FindingKind::KeyAgain || finding.kind == FindingKind::LoneCrInValue) {
         text += " x" + std::to_string(finding.count);
+    }
+    if (finding.intoLine) text += " into line";
+    if (!finding.quotes.empty()) {
+        text += " quotes:";
+        for (const QuoteMark mark : finding.quotes) text += std::string(" ") + MarkName(mark);
     }
     return text;
 }
@@ -130,12 +146,90 @@ TEST(CheckSource, FindsEachKindAtItsPlace) {
          {"8:12 error MatchingQuoteMissing Copyright6"}},
         {"a UTF-8 byte-order mark", "\xef\xbb\xbf" + Source(), {"1:1 note ByteOrderMark"}},
         {"an empty file", "", {"1:1 error KeyMissing Message1", "1:1 note EmptyFile"}},
-        {"a UTF-16 file", utf16, {"1:1 note Utf16File", "1:25 error KeyMissing Message1"}},
+        {"a UTF-16 file: the missing key at the start, beside the note",
+         utf16,
+         {"1:1 error KeyMissing Message1", "1:1 note Utf16File"}},
+        {"a UTF-16 file of the other byte order, without a byte-order mark",
+         std::string("\0M\0e\0s\0s\0a\0g\0e\0"
+                     "1\0 \0\"\0m\0\"",
+                     22),
+         {"1:1 error KeyMissing Message1", "1:1 note Utf16File"}},
         {"a string table", std::string(32, '\0'), {"1:1 note StringTableFile", "1:33 error KeyMissing Message1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Described(c.text), c.expected);
+    }
+}
+
+TEST(CheckSource, HintsAtAClosingQuoteThatIsProbablyMissing) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        // Copyright3's value takes Copyright4's name and ends at Copyright4's opening quote.
+        {"the quote forgotten before the next entry",
+         Source(4, "Copyright3 = \"text\n"),
+         {"5:14 warning ClosingQuoteMissing Copyright3 Copyright4 @6:12"}},
+        {"the next entry indented, after a CR LF line end",
+         Source(4, "Copyright3 \"text\r\n \t"),
+         {"5:12 warning ClosingQuoteMissing Copyright3 Copyright4 @6:14"}},
+        {"the quote forgotten before another entry on the same line",
+         Source(2, "Copyright1 \"c1 Copyright2 \"c2\"\n"),
+         {"3:12 warning ClosingQuoteMissing Copyright1 Copyright2 @3:27", "4:1 warning KeyAgain Copyright2 @3:16 x1"}},
+        // The line after is the key again, not its entry: the value still runs into it.
+        {"a value that runs into a line that starts with its own key",
+         Source(4, "Copyright3 \"c3\nCopyright3 \"more\n"),
+         {"5:12 warning ClosingQuoteMissing Copyright3 Copyright3 @6:12 into line"}},
+        {"the second line of a value starts with a key named before",
+         Source(3, "Copyright2 \"c2\nsee\nCopyright1 here\"\n"),
+         {"4:12 warning ClosingQuoteMissing Copyright2 Copyright1 @6:16 into line"}},
+        {"a value of two lines that reads as one", Source(1, "Message2 \"one\ntwo\"\n"), {}},
+        {"a key name inside a line of the value is no line start",
+         Source(3, "Copyright2 \"one\nsee Copyright1\"\n"),
+         {"5:5 warning KeyInValue Copyright2 Copyright1"}},
+        // Message1 running into Message2 is strtbl's own error, told as such.
+        {"Message1 runs into Message2", Source(0, "Message1 \"m1\n"), {"1:10 error MatchingQuoteMissing Message1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Described(c.text), c.expected);
+    }
+}
+
+TEST(CheckSource, NamesTheQuotesOfAnotherKindBeforeTheQuoteTaken) {
+    struct Case {
+        const char* name;
+        std::string line;  // in place of Copyright1's
+        std::vector<std::string> expected;
+    };
+    const std::string taken = "3:1 warning TakesAnotherKeysValue Copyright1 Copyright2 @4:1";
+    const std::vector<Case> cases = {
+        {"curly quotes in UTF-8", "Copyright1 = \xe2\x80\x9c(C) 2026\xe2\x80\x9d\n", {taken + " quotes: left right"}},
+        {"full-width quotes in UTF-8",
+         "Copyright1 = \xef\xbc\x82(C) 2026\xef\xbc\x82\n",
+         {taken + " quotes: full-width"}},
+        {"curly quotes in Shift_JIS", "Copyright1 = \x81\x67(C) 2026\x81\x68\n", {taken + " quotes: left right"}},
+        {"a right one first, in Shift_JIS", "Copyright1 = \x81\x68\x82\xa0\x81\x67\n", {taken + " quotes: right left"}},
+        {"full-width quotes in Shift_JIS (code page 932)",
+         "Copyright1 = \xfa\x57(C)\xfa\x57\n",
+         {taken + " quotes: full-width"}},
+        {"full-width quotes in code page 932's NEC-selected form",
+         "Copyright1 = \xee\xfc(C)\xee\xfc\n",
+         {taken + " quotes: full-width"}},
+        // A trail byte 0x81 (of ぁ in UTF-8, of a kanji in Shift_JIS) before 'g' or 'h' is no quote.
+        {"UTF-8 bytes 81 67 that are no quote", "Copyright1 = \xe3\x81\x81g\xe3\x81\x81h\n", {taken}},
+        {"Shift_JIS bytes 81 67 inside a character and after it", "Copyright1 = \x88\x81g\x88\xfa\x57\n", {taken}},
+        {"no quotes at all", "Copyright1 = c1\n", {taken}},
+        {"quotes of another kind on the next line count not",
+         "Copyright1 =\n\xe2\x80\x9c\n",
+         {"3:1 warning TakesAnotherKeysValue Copyright1 Copyright2 @5:1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Described(Source(2, c.line)), c.expected);
     }
 }
 
@@ -219,6 +313,54 @@ TEST(FindingText, SaysEachFindingInEnglishAndJapanese) {
     ASSERT_EQ(failure.size(), 1u);
     EXPECT_EQ(FindingText(failure[0], Language::English), "the closing \" of Copyright6's value was not found");
     EXPECT_EQ(FindingText(failure[0], Language::Japanese), "Copyright6 の値の対になる \" が見つかりません");
+}
+
+TEST(FindingText, SaysWhereATranslatorsMistakeIs) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* english;
+        const char* japanese;
+    };
+    const Case cases[] = {
+        {"a forgotten closing quote", Source(4, "Copyright3 = \"text\n"),
+         ":5:14: warning: the closing \" of Copyright3's value is probably missing: the value runs over the entry of "
+         "Copyright4, and ends at the \" at line 6, column 12\n",
+         ":5:14: warning: Copyright3 の値の閉じる \" がおそらく抜けています。値は Copyright4 のエントリを越えて、6 行 12 "
+         "列 の \" で終わります\n"},
+        {"a value that runs into a line like an entry", Source(4, "Copyright3 \"c3\nCopyright3 \"more\n"),
+         ":5:12: warning: the closing \" of Copyright3's value is probably missing: the value runs over its line end "
+         "into the line that starts with Copyright3, and ends at the \" at line 6, column 12\n",
+         ":5:12: warning: Copyright3 の値の閉じる \" がおそらく抜けています。値は改行を越えて Copyright3 で始まる行に入り、"
+         "6 行 12 列 の \" で終わります\n"},
+        // Shift_JIS marks are named as the characters they are, in the texts' UTF-8.
+        {"curly quotes in Shift_JIS", Source(2, "Copyright1 = \x81\x67(C) 2026\x81\x68\n"),
+         ":3:1: warning: Copyright1 has no quotes of its own: strtbl takes only the ASCII \", not “ or ”; the next \" "
+         "comes after Copyright2 (line 4, column 1), so Copyright1 takes Copyright2's value\n",
+         ":3:1: warning: Copyright1 に自分の \" がありません。strtbl が引用符とするのは ASCII の \" だけで、“ と ” "
+         "は違います。次の \" は Copyright2 (4 行 1 列) の後にあるため、Copyright1 の値は Copyright2 の値になります\n"},
+        {"three kinds of marks", Source(2, "Copyright1 = \xe2\x80\x9d\xef\xbc\x82\xe2\x80\x9c\n"),
+         ":3:1: warning: Copyright1 has no quotes of its own: strtbl takes only the ASCII \", not ”, ＂ or “; the next "
+         "\" comes after Copyright2 (line 4, column 1), so Copyright1 takes Copyright2's value\n",
+         ":3:1: warning: Copyright1 に自分の \" がありません。strtbl が引用符とするのは ASCII の \" だけで、”、＂ と “ "
+         "は違います。次の \" は Copyright2 (4 行 1 列) の後にあるため、Copyright1 の値は Copyright2 の値になります\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Finding> findings = CheckSource(c.text);
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_EQ(FindingLineAfterName(findings[0], Language::English), c.english);
+        EXPECT_EQ(FindingLineAfterName(findings[0], Language::Japanese), c.japanese);
+    }
+}
+
+TEST(UnknownEncodingText, NamesTheEncodingsTakenAroundTheNameGiven) {
+    const TextAroundName english = UnknownEncodingText(Language::English);
+    EXPECT_EQ(english.before + "sjis" + english.after,
+              "strtbl-check: unknown encoding sjis: --encoding takes shift_jis or utf-8\n");
+    const TextAroundName japanese = UnknownEncodingText(Language::Japanese);
+    EXPECT_EQ(japanese.before + "sjis" + japanese.after,
+              "strtbl-check: 文字コード sjis は使えません。--encoding には shift_jis か utf-8 を指定してください\n");
 }
 
 TEST(FindingText, SaysWhyAFileCouldNotBeChecked) {

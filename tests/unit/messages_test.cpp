@@ -53,6 +53,9 @@ TEST(Render, GivesEachOutcomeItsTextWithTheFileInThePlaceholder) {
         {"keys in each other", OutcomeOf(LayoutResult::KeysInEachOther), kKeysInEachOtherMessage, ""},
         {"Message2 in Message1", OutcomeOf(LayoutResult::Message2InMessage1), kMessage2InMessage1Message, ""},
         {"not reproducible", OutcomeOf(LayoutResult::NotReproduced), kNotReproducibleMessage, ""},
+        {"output is the table", Outcome{OutcomeKind::OutputIsTable, "t.DAT"}, kOutputIsTableMessage, "t.DAT"},
+        {"output is the table's source", Outcome{OutcomeKind::OutputIsTablesSource, "t.txt"},
+         kOutputIsTablesSourceMessage, "t.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,6 +81,33 @@ TEST(Render, SaysNoMemoryInShiftJisAndItsUtf8Form) {
     EXPECT_EQ(utf8,
               "\xe3\x83\xa1\xe3\x83\xa2\xe3\x83\xaa\xe3\x81\x8c\xe8\xb6\xb3\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x9b"
               "\xe3\x82\x93 big.DAT \n");
+}
+
+// strtbl-dump's own words for an -o it refuses, where strtbl says only that it could not open.
+TEST(Render, SaysWhyStrtblDumpRefusesAnOutputInShiftJisAndItsUtf8Form) {
+    struct Case {
+        Outcome outcome;
+        std::string shiftJis;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {Outcome{OutcomeKind::OutputIsTable, "t.DAT"},
+         "\x8f\x6f\x97\xcd\x90\xe6\x82\xaa\x93\xc7\x82\xdd\x8d\x9e\x82\xde\x83\x65\x81\x5b\x83\x75\x83\x8b\x82\xbb"
+         "\x82\xcc\x82\xe0\x82\xcc\x82\xc5\x82\xb7 t.DAT \n",
+         "出力先が読み込むテーブルそのものです t.DAT \n"},
+        {Outcome{OutcomeKind::OutputIsTablesSource, "t.txt"},
+         "\x8f\x6f\x97\xcd\x90\xe6\x82\xcd\x82\xb1\x82\xcc\x83\x65\x81\x5b\x83\x75\x83\x8b\x82\xcc\x8c\xb3\x82\xcc"
+         "\x83\x5c\x81\x5b\x83\x58\x82\xcc\x82\xbd\x82\xdf\x8f\xe3\x8f\x91\x82\xab\x82\xb5\x82\xdc\x82\xb9\x82\xf1 t.txt \n",
+         "出力先はこのテーブルの元のソースのため上書きしません t.txt \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        const RenderedMessage rendered = Render(c.outcome);
+        EXPECT_EQ(rendered.bytes, c.shiftJis);
+        std::string utf8;
+        ASSERT_TRUE(Utf8FromShiftJis(rendered.bytes, utf8));
+        EXPECT_EQ(utf8, c.utf8);
+    }
 }
 
 TEST(Render, SplitsAMessageAtItsPlaceholder) {

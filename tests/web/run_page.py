@@ -554,6 +554,16 @@ FORGOTTEN_QUOTES = (b'Message1 "m1"\nMessage2 "m2"\nCopyright1 "c1"\nCopyright2 
                     b'Copyright4 = font\nCopyright5 = "Licensed for Japan"\nCopyright6 "c6"\n')
 
 
+# A translator's mistakes: Copyright3's closing quote forgotten; Copyright1 in quotes of other kinds.
+FORGOTTEN_CLOSING_QUOTE = (b'Message1 "m1"\nMessage2 "m2"\nCopyright1 "c1"\nCopyright2 "c2"\nCopyright3 "text\n'
+                           b'Copyright4 "x"\nCopyright5 "c5"\nCopyright6 "c6"\n')
+
+
+def other_quotes(value):
+    return (b'Message1 "m1"\nMessage2 "m2"\nCopyright1 = ' + value + b'\nCopyright2 "c2"\nCopyright3 "c3"\n'
+            b'Copyright4 "c4"\nCopyright5 "c5"\nCopyright6 "c6"\n')
+
+
 def check_findings(page, problems):
     """strtbl-check's findings, from the same code: in the list at their places and beside the value."""
     taken = ('Warning, line 6, column 1: Copyright4 has no quotes of its own: the next " comes after '
@@ -564,9 +574,28 @@ def check_findings(page, problems):
                "(line 2, column 1), so Message2 takes Message1's value.",
                "Warning, line 1, column 17: this Message2 in a comment is its first occurrence, which strtbl "
                "takes as Message2's entry; the entry meant is probably at line 3, column 1."]
+    runs_over = ('Warning, line 5, column 12: the closing " of Copyright3\'s value is probably missing: the value '
+                 'runs over the entry of Copyright4, and ends at the " at line 6, column 12.')
+
+    def other_marks(marks):
+        return (f'Warning, line 3, column 1: Copyright1 has no quotes of its own: strtbl takes only the ASCII ", '
+                f'not {marks}; the next " comes after Copyright2 (line 4, column 1), so Copyright1 takes '
+                "Copyright2's value.")
+    curly, full_width = other_marks("\u201c or \u201d"), other_marks("\uff02")
+    utf16 = ['Note, line 1, column 1: the file is UTF-16 (Notepad\'s "Unicode"), in which strtbl finds no key: '
+             "save it as Shift_JIS or UTF-8 instead."]
     rows = [
         # name, source, the list's items, the text beside each value (by key index), the place of a failure
         ("forgotten quotes convert with a warning beside Copyright4", FORGOTTEN_QUOTES, [taken], {5: taken}, None),
+        ("a forgotten closing quote, told beside Copyright3", FORGOTTEN_CLOSING_QUOTE, [runs_over], {4: runs_over},
+         None),
+        ("curly quotes in UTF-8, named", other_quotes("\u201cc1\u201d".encode()), [curly], {2: curly}, None),
+        ("curly quotes in Shift_JIS, named", other_quotes(b"\x81\x67c1\x81\x68"), [curly], {2: curly}, None),
+        ("full-width quotes in Shift_JIS (FA 57), named", other_quotes(b"\xfa\x57c1\xfa\x57"), [full_width],
+         {2: full_width}, None),
+        # The missing key has no place of its own: the note at 1:1 says why.
+        ("a UTF-16 file: the note at its start, and the failure placed nowhere else",
+         FORGOTTEN_QUOTES.decode().encode("utf-16"), utf16, {}, ""),
         ("a source that reads as it converts",
          b"".join(key + b' "' + key.lower() + b'"\n' for key in KEYS), [], {}, None),
         ("a key in a comment: strtbl's failure, and why", b"// Message1 and Message2 come first\n"
@@ -579,7 +608,7 @@ def check_findings(page, problems):
             "return [...document.querySelectorAll('#findings li')].map(item => item.textContent)")
         if shown != listed or page.visible("checked") != bool(listed):
             problems.append(f"{name}: the page listed {shown!r}, expected {listed!r}")
-        if place is not None and not page.text("where").startswith(place):
+        if place is not None and not (page.text("where").startswith(place) if place else page.text("where") == ""):
             problems.append(f"{name}: the failure was placed at {page.text('where')!r}, expected {place!r}")
         for index in range(len(KEYS)) if place is None else ():
             expected = beside.get(index, "")
@@ -599,6 +628,12 @@ def check_japanese_explanations(page, problems):
                 "Copyright4 の値は Copyright5 の値になります。")
     if page.text("findings-5") != expected:
         problems.append(f"the Japanese page said of forgotten quotes {page.text('findings-5')!r}, expected {expected!r}")
+    page.take("closing.txt", FORGOTTEN_CLOSING_QUOTE)
+    expected = ('警告 (5 行 12 列): Copyright3 の値の閉じる " がおそらく抜けています。値は Copyright4 のエントリを越えて、'
+                '6 行 12 列 の " で終わります。')
+    if page.text("findings-4") != expected:
+        problems.append(f"the Japanese page said of a forgotten closing quote {page.text('findings-4')!r}, "
+                        f"expected {expected!r}")
 
 
 def save_screenshots(page, folder):

@@ -15,11 +15,23 @@ namespace strtbl {
 
 enum class Severity { Error, Warning, Note };
 
+// A quote mark that is not ASCII's ", which strtbl does not take for one:
+// what a word processor or a Japanese input method types instead.
+enum class QuoteMark {
+    LeftDouble,  // U+201C, Shift_JIS 81 67
+    RightDouble,  // U+201D, Shift_JIS 81 68
+    FullWidth,  // U+FF02, Shift_JIS (code page 932) FA 57, or its NEC-selected EE FC
+};
+
 enum class FindingKind {
     // An error: the conversion fails, as `failure` says (its kind and key).
     Failure,
     // Warnings: the source converts, but not as it reads.
-    TakesAnotherKeysValue,  // `key` has no quotes before the name of `otherKey` at `other`
+    TakesAnotherKeysValue,  // `key` has no quotes before the name of `otherKey` at `other`; `quotes` it has instead
+    // The value of `key` probably lacks its closing quote: it runs over the
+    // entry of `otherKey` (or, with `intoLine`, over a line end into a line
+    // that starts with that key's name) and ends at the quote at `other`.
+    ClosingQuoteMissing,
     KeyInsideWord,  // `key`'s entry is inside a longer word; `other`: the entry probably meant
     KeyInComment,  // `key`'s entry stands after //, # or ; on its line; `other` likewise
     KeyAgain,  // `key` stands again, where only its entry at `other` counts; `count` times in all
@@ -47,6 +59,12 @@ struct Finding {
     std::optional<TextPlace> otherPlace;
     std::uint64_t count = 1;
     TextEncoding encoding = TextEncoding::ShiftJis;
+    // ClosingQuoteMissing: the value runs into a line that starts with a key
+    // name, not over the first occurrence of that key.
+    bool intoLine = false;
+    // TakesAnotherKeysValue: the quote marks of other kinds on the key's line
+    // before the quote strtbl took, each once, in the order first seen.
+    std::vector<QuoteMark> quotes;
     Outcome failure;  // Failure only
 };
 

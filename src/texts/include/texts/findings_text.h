@@ -20,4 +20,15 @@ std::string FindingText(const Finding& finding, Language language);
 // source's name, which the program prints as a path.
 std::string FindingLineAfterName(const Finding& finding, Language language);
 
+// A line that names something the user gave, in the two parts around it,
+// so that the program prints the name as it prints names.
+struct TextAroundName {
+    std::string before;
+    std::string after;
+};
+
+// strtbl-check's answer to an --encoding name it does not know: the names it
+// takes, shift_jis and utf-8, around the name given, ending in a line feed.
+TextAroundName UnknownEncodingText(Language language);
+
 }  // namespace strtbl
