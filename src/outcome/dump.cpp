@@ -30,22 +30,6 @@ Outcome Named(Outcome outcome, const std::string& path) {
     return outcome;
 }
 
-// True when a regular file stands at `outputTarget` that strtbl would convert
-// into the table at `tablePath`, by the name it gives a table: the source a
-// translator edits, whose comments and layout a dump would not keep. A FIFO
-// or a device is written as it stands, never replaced, and is not opened here.
-bool IsTheTablesSource(const std::string& tablePath, const std::string& outputTarget) {
-    if (!platform::IsSameFile(tablePath, MakeOutputPath(outputTarget, platform::HostPathRules()))) return false;
-    const platform::OutputFileSystem& output = platform::HostOutputFileSystem();
-    if (output.Examine(output.context, outputTarget) != platform::OutputTarget::Replaceable) return false;
-    const platform::InputFileSystem& input = platform::HostInputFileSystem();
-    platform::InputFile file;
-    if (!input.Open(input.context, outputTarget, file)) return false;
-    const bool regular = file.kind == platform::FileKind::Regular;
-    input.Close(input.context, file);
-    return regular;
-}
-
 Outcome DumpFileOrThrow(const DumpRequest& request, const platform::Console& console) {
     const std::string& tablePath = request.tablePath;
     EntryValues values;
@@ -71,10 +55,9 @@ Outcome DumpFileOrThrow(const DumpRequest& request, const platform::Console& con
         // Outcomes name the output as the user gave it.
         const std::string& outputPath = *request.outputPath;
         const std::string outputTarget = platform::OutputArgumentPath(outputPath);
-        // The source would take the table's place: the table must survive;
-        // nor may it take the place of the source the table was made from.
+        // The source would take the table's place, by this name or another
+        // (a hard link, another spelling): the table must survive.
         if (platform::IsSameFile(tablePath, outputTarget)) return Outcome{OutcomeKind::OutputIsTable, outputPath};
-        if (IsTheTablesSource(tablePath, outputTarget)) return Outcome{OutcomeKind::OutputIsTablesSource, outputPath};
         switch (WriteWholeFile(outputTarget, source)) {
             case WriteResult::Written: return Outcome{};
             case WriteResult::NotOpened: return Outcome{OutcomeKind::NotOpened, outputPath};

@@ -22,8 +22,7 @@ std::string_view NameOf(OutcomeKind kind) {
                                                                                "KeysInEachOther",
                                                                                "FirstValueHoldsItsBound",
                                                                                "NotReproducible",
-                                                                               "OutputIsTable",
-                                                                               "OutputIsTablesSource"};
+                                                                               "OutputIsTable"};
     return kNames[static_cast<std::size_t>(kind)];
 }
 

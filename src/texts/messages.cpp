@@ -45,15 +45,11 @@ const std::string_view kMessage2InMessage1Message =
 const std::string_view kNotReproducibleMessage =
     "\x93\xaf\x82\xb6\x95\\\x82\xc9\x95\xcf\x8a\xb7\x82\xb3\x82\xea\x82\xe9\x83\\\x81[\x83X\x82\xf0\x8d\xec\x82\xea"
     "\x82\xdc\x82\xb9\x82\xf1 %s \n";
-// strtbl-dump's -o refusals. strtbl keeps its one open message for a
+// strtbl-dump's -o refusal. strtbl keeps its one open message for a
 // source named like its own table.
 const std::string_view kOutputIsTableMessage =
     "\x8fo\x97\xcd\x90\xe6\x82\xaa\x93\xc7\x82\xdd\x8d\x9e\x82\xde\x83"
     "e\x81[\x83u\x83\x8b\x82\xbb\x82\xcc\x82\xe0\x82\xcc\x82\xc5\x82\xb7 %s \n";
-const std::string_view kOutputIsTablesSourceMessage =
-    "\x8fo\x97\xcd\x90\xe6\x82\xcd\x82\xb1\x82\xcc\x83"
-    "e\x81[\x83u\x83\x8b\x82\xcc\x8c\xb3\x82\xcc\x83\\\x81[\x83X\x82\xcc\x82\xbd\x82\xdf\x8f\xe3\x8f\x91\x82"
-    "\xab\x82\xb5\x82\xdc\x82\xb9\x82\xf1 %s \n";
 
 // Message texts are Shift_JIS bytes, spelled as escapes so that the source
 // file's own encoding cannot change them.
@@ -96,7 +92,6 @@ std::string_view TextOf(const Outcome& outcome) {
         case OutcomeKind::FirstValueHoldsItsBound: return kMessage2InMessage1Message;
         case OutcomeKind::NotReproducible: return kNotReproducibleMessage;
         case OutcomeKind::OutputIsTable: return kOutputIsTableMessage;
-        case OutcomeKind::OutputIsTablesSource: return kOutputIsTablesSourceMessage;
     }
     return {};
 }

@@ -4,7 +4,7 @@ from dataclasses import dataclass, field
 
 from messages import (CRLF_IN_VALUE, KEYS_IN_EACH_OTHER, MALFORMED_TABLE, MATCHING_QUOTE_MISSING,
                       MESSAGE2_IN_MESSAGE1, NO_MEMORY, NOT_OPENED, NOT_READ, NOT_WRITTEN,
-                      OUTPUT_IS_TABLE, OUTPUT_IS_TABLES_SOURCE, QUOTE_IN_VALUE, bad_arguments, missing,
+                      OUTPUT_IS_TABLE, QUOTE_IN_VALUE, bad_arguments, missing,
                       no_quote, with_path)
 
 DIRECTORY = object()  # a directory, in the files before or after a run
@@ -521,9 +521,9 @@ def dump_cases(platform):
              files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"o" * 255: good_source}),
         Case("--output after the table", [b"t.DAT", b"--output", b"t.txt"],
              files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"t.txt": good_source}),
-        Case("--output=FILE replaces an existing file", [b"--output=u.txt", b"t.DAT"],
-             files={b"t.DAT": good_table, b"u.txt": users_source},
-             after={b"t.DAT": good_table, b"u.txt": good_source}),
+        Case("--output=FILE replaces an existing file", [b"--output=t.txt", b"t.DAT"],
+             files={b"t.DAT": good_table, b"t.txt": users_source},
+             after={b"t.DAT": good_table, b"t.txt": good_source}),
         Case("- is a file name, not standard output", [b"-o", b"-", b"t.DAT"],
              files={b"t.DAT": good_table}, after={b"t.DAT": good_table, b"-": good_source}),
         Case("-o on a damaged table leaves the file as it was", [b"-o", b"t.txt", b"t.DAT"],
@@ -531,13 +531,6 @@ def dump_cases(platform):
              stderr=with_path(MALFORMED_TABLE, b"t.DAT"), status=1),
         Case("-o naming the table itself is refused in strtbl-dump's words", [b"-o", b"t.DAT", b"t.DAT"],
              files={b"t.DAT": good_table}, stderr=with_path(OUTPUT_IS_TABLE, b"t.DAT"), status=1),
-        # t.txt is the source strtbl names t.DAT after: the translator's, with its comments.
-        Case("-o onto the table's own source is refused, and the source stays", [b"-o", b"t.txt", b"t.DAT"],
-             files={b"t.DAT": good_table, b"t.txt": users_source},
-             stderr=with_path(OUTPUT_IS_TABLES_SOURCE, b"t.txt"), status=1),
-        Case("-o onto the table's source under another extension is refused", [b"t.DAT", b"-o", b"t.ini"],
-             files={b"t.DAT": good_table, b"t.ini": users_source},
-             stderr=with_path(OUTPUT_IS_TABLES_SOURCE, b"t.ini"), status=1),
         Case("-o into a directory that does not exist", [b"-o", b"no/t.txt", b"t.DAT"],
              files={b"t.DAT": good_table}, stderr=with_path(NOT_OPENED, b"no/t.txt"), status=1),
         Case("-o where a directory stands", [b"-o", b"t.txt", b"t.DAT"],

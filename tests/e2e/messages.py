@@ -17,7 +17,6 @@ KEYS_IN_EACH_OTHER = _sjis("キー名が互いの値に含まれているため�
 CRLF_IN_VALUE = _sjis("値に CR LF が含まれているため元に戻せません %s \n")
 MESSAGE2_IN_MESSAGE1 = _sjis("Message1 の値に Message2 が含まれているため元に戻せません %s \n")
 OUTPUT_IS_TABLE = _sjis("出力先が読み込むテーブルそのものです %s \n")
-OUTPUT_IS_TABLES_SOURCE = _sjis("出力先はこのテーブルの元のソースのため上書きしません %s \n")
 
 
 def missing(key):

@@ -266,10 +266,9 @@ std::string Contents(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// -o is refused before anything is written where it names the table itself
-// or the existing source strtbl names that table after; every other file
-// takes the source.
-TEST(DumpFile, RefusesAnOutputThatIsTheTableOrItsSource) {
+// -o is refused before anything is written where it names the table itself;
+// every other file takes the source, the translator's own source included.
+TEST(DumpFile, RefusesAnOutputThatIsTheTableItReads) {
     namespace fs = std::filesystem;
     const fs::path directory = fs::path(::testing::TempDir()) / "strtbl-dump-refusals";
     const std::string table = Table(kPlain);
@@ -282,9 +281,8 @@ TEST(DumpFile, RefusesAnOutputThatIsTheTableOrItsSource) {
     };
     const Case cases[] = {
         {"the table itself", "t.DAT", false, OutcomeKind::OutputIsTable},
-        {"the table's existing source", "t.txt", true, OutcomeKind::OutputIsTablesSource},
-        {"the table's source by another extension", "t.src", true, OutcomeKind::OutputIsTablesSource},
         {"a source of that name not yet there", "t.txt", false, OutcomeKind::Done},
+        {"the translator's own source, which -o replaces as any file", "t.txt", true, OutcomeKind::Done},
         {"an existing file of another stem", "u.txt", true, OutcomeKind::Done},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,7 @@ inline std::vector<std::string_view> AllFixedTexts() {
         kBadArgumentsMessage,    kArgumentCountLine,           kArgumentLine,           kNotOpenedMessage,
         kNotReadMessage,         kNotWrittenMessage,           kNoMemoryMessage,        kMalformedTableMessage,
         kQuoteInValueMessage,    kCrLfInValueMessage,          kKeysInEachOtherMessage, kMessage2InMessage1Message,
-        kNotReproducibleMessage, kMatchingQuoteMissingMessage, kOutputIsTableMessage,   kOutputIsTablesSourceMessage,
+        kNotReproducibleMessage, kMatchingQuoteMissingMessage, kOutputIsTableMessage,
     };
     texts.insert(texts.end(), kKeyMissingMessages.begin(), kKeyMissingMessages.end());
     texts.insert(texts.end(), kNoQuoteAfterKeyMessages.begin(), kNoQuoteAfterKeyMessages.end());

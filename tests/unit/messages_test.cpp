@@ -54,8 +54,6 @@ TEST(Render, GivesEachOutcomeItsTextWithTheFileInThePlaceholder) {
         {"Message2 in Message1", OutcomeOf(LayoutResult::Message2InMessage1), kMessage2InMessage1Message, ""},
         {"not reproducible", OutcomeOf(LayoutResult::NotReproduced), kNotReproducibleMessage, ""},
         {"output is the table", Outcome{OutcomeKind::OutputIsTable, "t.DAT"}, kOutputIsTableMessage, "t.DAT"},
-        {"output is the table's source", Outcome{OutcomeKind::OutputIsTablesSource, "t.txt"},
-         kOutputIsTablesSourceMessage, "t.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,10 +93,6 @@ TEST(Render, SaysWhyStrtblDumpRefusesAnOutputInShiftJisAndItsUtf8Form) {
          "\x8f\x6f\x97\xcd\x90\xe6\x82\xaa\x93\xc7\x82\xdd\x8d\x9e\x82\xde\x83\x65\x81\x5b\x83\x75\x83\x8b\x82\xbb"
          "\x82\xcc\x82\xe0\x82\xcc\x82\xc5\x82\xb7 t.DAT \n",
          "出力先が読み込むテーブルそのものです t.DAT \n"},
-        {Outcome{OutcomeKind::OutputIsTablesSource, "t.txt"},
-         "\x8f\x6f\x97\xcd\x90\xe6\x82\xcd\x82\xb1\x82\xcc\x83\x65\x81\x5b\x83\x75\x83\x8b\x82\xcc\x8c\xb3\x82\xcc"
-         "\x83\x5c\x81\x5b\x83\x58\x82\xcc\x82\xbd\x82\xdf\x8f\xe3\x8f\x91\x82\xab\x82\xb5\x82\xdc\x82\xb9\x82\xf1 t.txt \n",
-         "出力先はこのテーブルの元のソースのため上書きしません t.txt \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.utf8);

@@ -41,12 +41,10 @@ enum class OutcomeKind {
     FirstValueHoldsItsBound,  // Message1's value holds the Message2 that must end it
     NotReproducible,
     // strtbl-dump's -o refused before anything was written, `path` naming it:
-    // it is the table being read, or an existing file that strtbl names that
-    // table after (title.txt for title.DAT): the source it was made from.
+    // it is the table being read, by its own name or another.
     OutputIsTable,
-    OutputIsTablesSource,
 };
-constexpr std::size_t kOutcomeKindCount = static_cast<std::size_t>(OutcomeKind::OutputIsTablesSource) + 1;
+constexpr std::size_t kOutcomeKindCount = static_cast<std::size_t>(OutcomeKind::OutputIsTable) + 1;
 
 // Each kind's name, in the order above: what the page's script keys its own
 // words by, so that it holds no copy of the numbers.

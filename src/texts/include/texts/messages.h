@@ -42,7 +42,6 @@ extern const std::string_view
 extern const std::string_view kNotReproducibleMessage;  // 同じ表に変換されるソースを作れません %s
 // strtbl-dump: -o names the table it reads, or the source that table was made from.
 extern const std::string_view kOutputIsTableMessage;  // 出力先が読み込むテーブルそのものです %s
-extern const std::string_view kOutputIsTablesSourceMessage;  // 出力先はこのテーブルの元のソースのため上書きしません %s
 
 // A message ready to print: its fixed text and what fills its placeholder.
 struct Message {
