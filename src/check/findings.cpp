@@ -22,6 +22,12 @@ bool IsWordByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// The byte at `at` is a letter, a digit or `_` of its own, not a piece of a
+// longer character (a Shift_JIS trail byte): part of a word beside a key.
+bool IsWordCharacter(std::string_view text, std::size_t at, TextEncoding encoding) {
+    return IsWordByte(text[at]) && IsOneByteCharacter(text, at, encoding);
+}
+
 // One key's entry as the text reads without any rule of strtbl's beyond the
 // first occurrence and the first two quotes after it.
 struct Entry {
@@ -33,7 +39,7 @@ struct Entry {
 
 class SourceView {
 public:
-    explicit SourceView(std::string_view text) : text_(text) {
+    SourceView(std::string_view text, TextEncoding encoding) : text_(text), encoding_(encoding) {
         for (std::size_t key = 0; key < kEntryCount; ++key) {
             Entry& entry = entries_[key];
             entry.start = text.find(EntryKeys[key], 0);
@@ -99,7 +105,8 @@ public:
     }
 
     bool InsideWord(std::size_t at, std::size_t size) const {
-        return (at > 0 && IsWordByte(text_[at - 1])) || (at + size < text_.size() && IsWordByte(text_[at + size]));
+        return (at > 0 && IsWordCharacter(text_, at - 1, encoding_)) ||
+               (at + size < text_.size() && IsWordCharacter(text_, at + size, encoding_));
     }
 
 private:
@@ -111,6 +118,7 @@ private:
     };
 
     std::string_view text_;
+    TextEncoding encoding_;  // what a character is, for the bytes beside a key
     std::array<Entry, kEntryCount> entries_;
     mutable CommentScan comment_;
 };
@@ -328,7 +336,8 @@ std::vector<Finding> CheckSource(std::string_view text, const CheckOptions& opti
     std::vector<Finding> findings;
     AddFailure(text, findings);
     AddFileNotes(text, findings);
-    const SourceView source(text);
+    const TextEncoding encoding = options.encoding ? *options.encoding : GuessEncoding({text});
+    const SourceView source(text, encoding);
     AddKeyWarnings(source, findings);
     AddValueWarnings(source, findings);
     AddEncodingNotes(source, options, findings);

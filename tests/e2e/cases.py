@@ -598,6 +598,9 @@ def check_cases(platform):
     # The locale's character set: UTF-8 here, code page 932 for wine's programs under ja_JP.UTF-8.
     japanese = pitfall_japanese.encode("cp932" if platform.name == "windows" else "utf-8")
     lacks = eight(*[b"v"] * 8).replace(b'Copyright4 = "v"\n', b"")
+    # ・ is 0x81 0x45 in Shift_JIS: its second byte reads as E, but no word stands before the key.
+    middle_dot = eight(b"m1", b"m2", "(C) 2026 北星".encode("cp932"), *[b"v"] * 5).replace(
+        b"Copyright1", "・".encode("cp932") + b"Copyright1")
     good_table = Fixture("good.DAT")
     table_bytes = contents_of("good.DAT")
     return [
@@ -609,6 +612,15 @@ def check_cases(platform):
              files={b"s.txt": pitfall}, locale="ja_JP.UTF-8", stdout=japanese),
         Case("--werror fails on the warning", [b"--werror", b"s.txt"], files={b"s.txt": pitfall},
              locale="C", stdout=pitfall_english, status=1),
+        Case("a Shift_JIS trail byte before a key is no word: --werror passes", [b"--werror", b"s.txt"],
+             files={b"s.txt": middle_dot}, locale="C"),
+        Case("the same with the encoding named", [b"--werror", b"--encoding", b"shift_jis", b"s.txt"],
+             files={b"s.txt": middle_dot}, locale="C"),
+        Case("the same bytes read as UTF-8, as asked: the E is a letter", [b"--encoding=utf-8", b"s.txt"],
+             files={b"s.txt": middle_dot}, locale="C",
+             stdout=b"s.txt:3:3: warning: this Copyright1 inside a longer word is its first occurrence, which "
+                    b"strtbl takes as Copyright1's entry\n"
+                    b"s.txt:3:26: note: the value of Copyright1 is not valid UTF-8 from here\n"),
         Case("strtbl's failure as an error at its place", [b"s.txt"], files={b"s.txt": lacks}, locale="C",
              stdout=b"s.txt:" + end_place(lacks) + b": error: Copyright4 was not found\n", status=1),
         Case("every source, the good ones too", [b"good.txt", b"s.txt", b"nope.txt"],

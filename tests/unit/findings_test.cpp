@@ -179,6 +179,135 @@ TEST(CheckSource, NotesValuesThatAreNotValidTextOrMixEncodings) {
     }
 }
 
+// The UTF-8 form of the code point `c`, made here rather than by the code under test.
+std::string Utf8Of(char32_t c) {
+    std::string bytes;
+    if (c < 0x80) {
+        bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+        bytes += static_cast<char>(0xc0 | (c >> 6));
+        bytes += static_cast<char>(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+        bytes += static_cast<char>(0xe0 | (c >> 12));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        bytes += static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+        bytes += static_cast<char>(0xf0 | (c >> 18));
+        bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        bytes += static_cast<char>(0x80 | (c & 0x3f));
+    }
+    return bytes;
+}
+
+std::string Hex(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char byte : bytes) {
+        text += kDigits[static_cast<unsigned char>(byte) >> 4];
+        text += kDigits[static_cast<unsigned char>(byte) & 0xf];
+    }
+    return text;
+}
+
+// The characters, in hex, after which Copyright1's entry (line 3) draws any
+// finding, read in `encoding` and again with the encoding left to the guess.
+std::vector<std::string> FindingsAfter(const std::vector<std::string>& characters, TextEncoding encoding) {
+    std::vector<std::string> found;
+    for (const std::string& character : characters) {
+        const std::string text = Source(2, character + "Copyright1 = \"c1\"\n");
+        CheckOptions named;
+        named.encoding = encoding;
+        if (!CheckSource(text, named).empty() || !CheckSource(text).empty()) found.push_back(Hex(character));
+    }
+    return found;
+}
+
+TEST(CheckSource, NoShiftJisDoubleByteCharacterIsAWordBesideAKey) {
+    // Every lead byte with every trail byte: 0x45 after 0x81 is ・'s second byte, no letter E.
+    std::vector<std::string> characters;
+    for (int lead = 0x81; lead <= 0xfc; ++lead) {
+        if (lead > 0x9f && lead < 0xe0) continue;
+        for (int trail = 0x40; trail <= 0xfc; ++trail) {
+            if (trail == 0x7f) continue;
+            characters.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+        }
+    }
+    ASSERT_EQ(characters.size(), 60u * 188u);  // 31 + 29 lead bytes, 63 + 125 trail bytes
+    EXPECT_EQ(FindingsAfter(characters, TextEncoding::ShiftJis), std::vector<std::string>{});
+}
+
+TEST(CheckSource, NoUtf8CharacterBeyondAsciiIsAWordBesideAKey) {
+    // Every character of two and three bytes, and some of four.
+    std::vector<std::string> characters;
+    for (char32_t c = 0x80; c <= 0xffff; ++c) {
+        if (c < 0xd800 || c > 0xdfff) characters.push_back(Utf8Of(c));
+    }
+    ASSERT_EQ(characters.size(), 0x10000u - 0x80u - 0x800u);
+    for (const char32_t c : {0x10000, 0x1f600, 0x20041, 0xe0041, 0x10ffff}) characters.push_back(Utf8Of(c));
+    ASSERT_EQ(Hex(characters.back()), "F48FBFBF");
+    EXPECT_EQ(FindingsAfter(characters, TextEncoding::Utf8), std::vector<std::string>{});
+}
+
+TEST(CheckSource, TellsAWordBesideAKeyInEachEncoding) {
+    struct Case {
+        const char* name;
+        std::string line;  // line 3, in place of Copyright1's entry
+        std::optional<TextEncoding> encoding;
+        std::vector<std::string> expected;
+    };
+    const std::string word = "warning KeyInsideWord Copyright1";
+    const std::vector<Case> cases = {
+        {"an ASCII letter, UTF-8", "ECopyright1 \"c1\"\n", TextEncoding::Utf8, {"3:2 " + word}},
+        {"an ASCII letter, Shift_JIS", "ECopyright1 \"c1\"\n", TextEncoding::ShiftJis, {"3:2 " + word}},
+        {"an underscore, guessed", "_Copyright1 \"c1\"\n", std::nullopt, {"3:2 " + word}},
+        {"a letter after the key", "Copyright1x \"c1\"\n", std::nullopt, {"3:1 " + word}},
+        {"a letter after a UTF-8 character", "\xc3\xa9xCopyright1 \"c1\"\n", TextEncoding::Utf8, {"3:4 " + word}},
+        {"a letter after a Shift_JIS character",
+         "\x88\x9f"
+         "ECopyright1 \"c1\"\n",
+         std::nullopt,
+         {"3:4 " + word}},
+        {"a letter after ＝, whose trail byte is a lead byte's value",
+         "\x81\x81"
+         "ECopyright1 \"c1\"\n",
+         TextEncoding::ShiftJis,
+         {"3:4 " + word}},
+        {"＝ then ・: the E is ・'s trail byte",
+         "\x81\x81\x81\x45"
+         "Copyright1 \"c1\"\n",
+         TextEncoding::ShiftJis,
+         {}},
+        {"a letter after half-width katakana",
+         "\xb1"
+         "ECopyright1 \"c1\"\n",
+         TextEncoding::ShiftJis,
+         {"3:3 " + word}},
+        {"a letter after a character whose trail is half-width katakana's value",
+         "\x81\xb1"
+         "ECopyright1 \"c1\"\n",
+         TextEncoding::ShiftJis,
+         {"3:4 " + word}},
+        {"a digit after a lead byte, which no trail byte is",
+         "\x81"
+         "1Copyright1 \"c1\"\n",
+         TextEncoding::ShiftJis,
+         {"3:3 " + word}},
+        {"・ read as UTF-8, as asked: its 0x45 is a letter",
+         "\x81\x45"
+         "Copyright1 \"c1\"\n",
+         TextEncoding::Utf8,
+         {"3:3 " + word}},
+        {"a Shift_JIS character after the key", "Copyright1\x82\xa0 \"c1\"\n", TextEncoding::ShiftJis, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckOptions options;
+        options.encoding = c.encoding;
+        EXPECT_EQ(Described(Source(2, c.line), options), c.expected);
+    }
+}
+
 TEST(CheckSource, ReportsAnErrorExactlyWhenTheConversionFails) {
     // Sources around every rule of the extraction; the fuzz target tries the rest.
     const std::vector<std::string> texts = {

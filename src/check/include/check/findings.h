@@ -53,6 +53,9 @@ struct Finding {
 struct CheckOptions {
     // The encoding the values must be valid in; without it, values that mix
     // encodings are noted (UTF-8 when every value is UTF-8, else Shift_JIS).
+    // The whole text is read in it where its characters matter (the bytes
+    // beside a key); without it, in the text's own: UTF-8 when all of it is
+    // valid UTF-8, else Shift_JIS.
     std::optional<TextEncoding> encoding;
 };
 
