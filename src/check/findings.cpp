@@ -299,7 +299,7 @@ void AddFileNotes(std::string_view text, std::vector<Finding>& findings) {
 }
 
 // Line and column of every offset the findings name, in one pass over the text.
-void Place(std::string_view text, std::vector<Finding>& findings) {
+void Place(std::string_view text, TextEncoding encoding, ColumnUnit unit, std::vector<Finding>& findings) {
     std::vector<std::uint64_t> offsets;
     for (const Finding& finding : findings) {
         offsets.push_back(finding.offset);
@@ -308,18 +308,8 @@ void Place(std::string_view text, std::vector<Finding>& findings) {
     std::sort(offsets.begin(), offsets.end());
     offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
     std::vector<TextPlace> places(offsets.size());
-    std::uint64_t line = 1;
-    std::size_t lineStart = 0;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < offsets.size(); ++i) {
-        for (std::size_t newline = text.find('\n', next); newline != std::string_view::npos && newline < offsets[i];
-             newline = text.find('\n', newline + 1)) {
-            ++line;
-            lineStart = newline + 1;
-        }
-        next = std::max(lineStart, next);
-        places[i] = {line, offsets[i] - lineStart + 1};
-    }
+    TextPlacer placer(text, encoding, unit);
+    for (std::size_t i = 0; i < offsets.size(); ++i) places[i] = placer.PlaceOf(offsets[i]);
     const auto placeOf = [&](std::uint64_t offset) {
         return places[static_cast<std::size_t>(std::lower_bound(offsets.begin(), offsets.end(), offset) -
                                                offsets.begin())];
@@ -341,7 +331,7 @@ std::vector<Finding> CheckSource(std::string_view text, const CheckOptions& opti
     AddKeyWarnings(source, findings);
     AddValueWarnings(source, findings);
     AddEncodingNotes(source, options, findings);
-    Place(text, findings);
+    Place(text, encoding, options.columns, findings);
     std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
         return a.offset != b.offset ? a.offset < b.offset : a.severity < b.severity;
     });

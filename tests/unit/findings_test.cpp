@@ -262,7 +262,7 @@ TEST(CheckSource, TellsAWordBesideAKeyInEachEncoding) {
         {"an ASCII letter, Shift_JIS", "ECopyright1 \"c1\"\n", TextEncoding::ShiftJis, {"3:2 " + word}},
         {"an underscore, guessed", "_Copyright1 \"c1\"\n", std::nullopt, {"3:2 " + word}},
         {"a letter after the key", "Copyright1x \"c1\"\n", std::nullopt, {"3:1 " + word}},
-        {"a letter after a UTF-8 character", "\xc3\xa9xCopyright1 \"c1\"\n", TextEncoding::Utf8, {"3:4 " + word}},
+        {"a letter after a UTF-8 character", "\xc3\xa9xCopyright1 \"c1\"\n", TextEncoding::Utf8, {"3:3 " + word}},
         {"a letter after a Shift_JIS character",
          "\x88\x9f"
          "ECopyright1 \"c1\"\n",
@@ -305,6 +305,46 @@ TEST(CheckSource, TellsAWordBesideAKeyInEachEncoding) {
         CheckOptions options;
         options.encoding = c.encoding;
         EXPECT_EQ(Described(Source(2, c.line), options), c.expected);
+    }
+}
+
+TEST(CheckSource, CountsColumnsAsTheLineShowsOrInBytes) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<TextEncoding> encoding;
+        ColumnUnit columns;
+        std::vector<std::string> expected;
+    };
+    const std::string taken = "warning TakesAnotherKeysValue Copyright4 Copyright5 @7:1";
+    const std::string prefixed = Source(5, "著作権表示：Copyright4 = font\n");
+    // The same line in Shift_JIS: 著作権表示 and ： take two bytes each, as they take two columns.
+    const std::string shiftJis = Source(5,
+                                        "\x92\x98\x8d\xec\x8c\xa0\x95\x5c\x8e\xa6\x81\x46"
+                                        "Copyright4 = font\n");
+    const std::string tabbed = "\t// Message1\n" + Source();
+    const std::vector<Case> cases = {
+        {"a UTF-8 prefix, as shown", prefixed, std::nullopt, ColumnUnit::Display, {"6:13 " + taken}},
+        {"a UTF-8 prefix, in bytes", prefixed, std::nullopt, ColumnUnit::Byte, {"6:19 " + taken}},
+        {"a UTF-8 prefix, UTF-8 named", prefixed, TextEncoding::Utf8, ColumnUnit::Display, {"6:13 " + taken}},
+        // E8 91|97 E4|BD|9C E6|A8|A9|E8 A1|A8|E7 A4|BA|EF BC|9A 43: the key's C is a trail byte, at the
+        // column of its character.
+        {"the UTF-8 bytes read as Shift_JIS, as asked",
+         prefixed,
+         TextEncoding::ShiftJis,
+         ColumnUnit::Display,
+         {"6:18 " + taken}},
+        {"a Shift_JIS prefix, as shown", shiftJis, std::nullopt, ColumnUnit::Display, {"6:13 " + taken}},
+        {"a Shift_JIS prefix, in bytes", shiftJis, std::nullopt, ColumnUnit::Byte, {"6:13 " + taken}},
+        {"a tab, as shown", tabbed, std::nullopt, ColumnUnit::Display, {"1:12 warning KeyInComment Message1 @2:1"}},
+        {"a tab, in bytes", tabbed, std::nullopt, ColumnUnit::Byte, {"1:5 warning KeyInComment Message1 @2:1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckOptions options;
+        options.encoding = c.encoding;
+        options.columns = c.columns;
+        EXPECT_EQ(Described(c.text, options), c.expected);
     }
 }
 

@@ -564,9 +564,14 @@ def check_findings(page, problems):
                "(line 2, column 1), so Message2 takes Message1's value.",
                "Warning, line 1, column 17: this Message2 in a comment is its first occurrence, which strtbl "
                "takes as Message2's entry; the entry meant is probably at line 3, column 1."]
+    # Six wide characters before the key, 18 bytes in UTF-8: column 13, as strtbl-check counts it.
+    labelled = taken.replace("line 6, column 1:", "line 6, column 13:")
     rows = [
         # name, source, the list's items, the text beside each value (by key index), the place of a failure
         ("forgotten quotes convert with a warning beside Copyright4", FORGOTTEN_QUOTES, [taken], {5: taken}, None),
+        ("a UTF-8 label before the key: the column as the line shows",
+         FORGOTTEN_QUOTES.replace(b"Copyright4 = font", "著作権表示：Copyright4 = font".encode()),
+         [labelled], {5: labelled}, None),
         ("a source that reads as it converts",
          b"".join(key + b' "' + key.lower() + b'"\n' for key in KEYS), [], {}, None),
         ("a key in a comment: strtbl's failure, and why", b"// Message1 and Message2 come first\n"
