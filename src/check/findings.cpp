@@ -22,6 +22,12 @@ bool IsWordByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// The byte at `at` is a letter, a digit or `_` of its own, not a piece of a
+// longer character (a Shift_JIS trail byte): part of a word beside a key.
+bool IsWordCharacter(std::string_view text, std::size_t at, TextEncoding encoding) {
+    return IsWordByte(text[at]) && IsOneByteCharacter(text, at, encoding);
+}
+
 // One key's entry as the text reads without any rule of strtbl's beyond the
 // first occurrence and the first two quotes after it.
 struct Entry {
@@ -33,7 +39,7 @@ struct Entry {
 
 class SourceView {
 public:
-    explicit SourceView(std::string_view text) : text_(text) {
+    SourceView(std::string_view text, TextEncoding encoding) : text_(text), encoding_(encoding) {
         for (std::size_t key = 0; key < kEntryCount; ++key) {
             Entry& entry = entries_[key];
             entry.start = text.find(EntryKeys[key], 0);
@@ -99,7 +105,8 @@ public:
     }
 
     bool InsideWord(std::size_t at, std::size_t size) const {
-        return (at > 0 && IsWordByte(text_[at - 1])) || (at + size < text_.size() && IsWordByte(text_[at + size]));
+        return (at > 0 && IsWordCharacter(text_, at - 1, encoding_)) ||
+               (at + size < text_.size() && IsWordCharacter(text_, at + size, encoding_));
     }
 
 private:
@@ -111,6 +118,7 @@ private:
     };
 
     std::string_view text_;
+    TextEncoding encoding_;  // what a character is, for the bytes beside a key
     std::array<Entry, kEntryCount> entries_;
     mutable CommentScan comment_;
 };
@@ -375,7 +383,7 @@ void AddFileNotes(std::string_view text, bool utf16, std::vector<Finding>& findi
 }
 
 // Line and column of every offset the findings name, in one pass over the text.
-void Place(std::string_view text, std::vector<Finding>& findings) {
+void Place(std::string_view text, TextEncoding encoding, ColumnUnit unit, std::vector<Finding>& findings) {
     std::vector<std::uint64_t> offsets;
     for (const Finding& finding : findings) {
         offsets.push_back(finding.offset);
@@ -384,18 +392,8 @@ void Place(std::string_view text, std::vector<Finding>& findings) {
     std::sort(offsets.begin(), offsets.end());
     offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
     std::vector<TextPlace> places(offsets.size());
-    std::uint64_t line = 1;
-    std::size_t lineStart = 0;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < offsets.size(); ++i) {
-        for (std::size_t newline = text.find('\n', next); newline != std::string_view::npos && newline < offsets[i];
-             newline = text.find('\n', newline + 1)) {
-            ++line;
-            lineStart = newline + 1;
-        }
-        next = std::max(lineStart, next);
-        places[i] = {line, offsets[i] - lineStart + 1};
-    }
+    TextPlacer placer(text, encoding, unit);
+    for (std::size_t i = 0; i < offsets.size(); ++i) places[i] = placer.PlaceOf(offsets[i]);
     const auto placeOf = [&](std::uint64_t offset) {
         return places[static_cast<std::size_t>(std::lower_bound(offsets.begin(), offsets.end(), offset) -
                                                offsets.begin())];
@@ -413,11 +411,12 @@ std::vector<Finding> CheckSource(std::string_view text, const CheckOptions& opti
     const bool utf16 = LooksLikeUtf16(text);
     AddFailure(text, utf16, findings);
     AddFileNotes(text, utf16, findings);
-    const SourceView source(text);
+    const TextEncoding encoding = options.encoding ? *options.encoding : GuessEncoding({text});
+    const SourceView source(text, encoding);
     AddKeyWarnings(source, findings);
     AddValueWarnings(source, findings);
     AddEncodingNotes(source, options, findings);
-    Place(text, findings);
+    Place(text, encoding, options.columns, findings);
     std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
         return a.offset != b.offset ? a.offset < b.offset : a.severity < b.severity;
     });

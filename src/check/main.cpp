@@ -1,4 +1,4 @@
-// strtbl-check [--encoding shift_jis|utf-8] [--werror] SOURCE...: what strtbl would say of each source, and more.
+// strtbl-check [--encoding shift_jis|utf-8] [--werror] [--byte-columns] SOURCE...: what strtbl says of each source.
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +40,8 @@ std::optional<CheckRequest> ParseArguments(const std::vector<std::string>& argum
             optionsEnded = true;
         } else if (argument == "--werror") {
             request.warningsAreErrors = true;
+        } else if (argument == "--byte-columns") {
+            request.options.columns = strtbl::ColumnUnit::Byte;
         } else if (argument == "--encoding" || argument.rfind("--encoding=", 0) == 0) {
             std::string name;
             if (argument == "--encoding") {

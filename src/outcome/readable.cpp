@@ -103,6 +103,21 @@ std::size_t CharacterLength(std::string_view bytes, std::size_t at, TextEncoding
     return length;
 }
 
+bool IsOneByteCharacter(std::string_view bytes, std::size_t at, TextEncoding encoding) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char here = byte(at);
+    if (encoding == TextEncoding::Utf8) return here < 0x80;
+    if (here >= 0x80 && !(here >= 0xa1 && here <= 0xdf)) return false;
+    // A byte outside the lead bytes' range ends a character, whether it is
+    // one of its own or a trail byte: from there the lead bytes pair up, and
+    // an odd count makes the last of them this byte's lead.
+    const auto isLead = [](unsigned char b) { return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc); };
+    std::size_t leads = 0;
+    while (leads < at && isLead(byte(at - 1 - leads))) ++leads;
+    const bool trailRange = (here >= 0x40 && here <= 0x7e) || here >= 0x80;
+    return leads % 2 == 0 || !trailRange;
+}
+
 std::size_t FirstInvalidByte(std::string_view bytes, TextEncoding encoding) {
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t length = CharacterLength(bytes, at, encoding);

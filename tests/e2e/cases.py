@@ -637,6 +637,11 @@ def check_cases(platform):
         return local(f's.txt:3:1: warning: Copyright1 に自分の " がありません。strtbl が引用符とするのは ASCII の " '
                      f"だけで、{marks} は違います。次の \" は Copyright2 (4 行 1 列) の後にあるため、Copyright1 の値は "
                      "Copyright2 の値になります\n")
+    # Pitfall 1 after a Japanese label in UTF-8: six wide characters, 18 bytes, before the key.
+    labelled = pitfall.replace(b"Copyright4 = font", "著作権表示：Copyright4 = font".encode())
+    # ・ is 0x81 0x45 in Shift_JIS: its second byte reads as E, but no word stands before the key.
+    middle_dot = eight(b"m1", b"m2", "(C) 2026 北星".encode("cp932"), *[b"v"] * 5).replace(
+        b"Copyright1", "・".encode("cp932") + b"Copyright1")
     good_table = Fixture("good.DAT")
     table_bytes = contents_of("good.DAT")
     return [
@@ -648,6 +653,19 @@ def check_cases(platform):
              files={b"s.txt": pitfall}, locale="ja_JP.UTF-8", stdout=japanese),
         Case("--werror fails on the warning", [b"--werror", b"s.txt"], files={b"s.txt": pitfall},
              locale="C", stdout=pitfall_english, status=1),
+        Case("columns as the line shows: a UTF-8 label of six wide characters", [b"s.txt"],
+             files={b"s.txt": labelled}, locale="C", stdout=pitfall_english.replace(b":6:1:", b":6:13:")),
+        Case("--byte-columns counts the label's 18 bytes", [b"--byte-columns", b"s.txt"],
+             files={b"s.txt": labelled}, locale="C", stdout=pitfall_english.replace(b":6:1:", b":6:19:")),
+        Case("a Shift_JIS trail byte before a key is no word: --werror passes", [b"--werror", b"s.txt"],
+             files={b"s.txt": middle_dot}, locale="C"),
+        Case("the same with the encoding named", [b"--werror", b"--encoding", b"shift_jis", b"s.txt"],
+             files={b"s.txt": middle_dot}, locale="C"),
+        Case("the same bytes read as UTF-8, as asked: the E is a letter", [b"--encoding=utf-8", b"s.txt"],
+             files={b"s.txt": middle_dot}, locale="C",
+             stdout=b"s.txt:3:3: warning: this Copyright1 inside a longer word is its first occurrence, which "
+                    b"strtbl takes as Copyright1's entry\n"
+                    b"s.txt:3:26: note: the value of Copyright1 is not valid UTF-8 from here\n"),
         Case("strtbl's failure as an error at its place", [b"s.txt"], files={b"s.txt": lacks}, locale="C",
              stdout=b"s.txt:" + end_place(lacks) + b": error: Copyright4 was not found\n", status=1),
         Case("every source, the good ones too", [b"good.txt", b"s.txt", b"nope.txt"],
@@ -720,6 +738,9 @@ def check_cases(platform):
              stdout="s.txt: error: メモリが足りません\n".encode(), status=1, address_space_mib=256,
              platforms=("posix",)),
         Case("--help", [b"--help"], stdout=contents_of("check_help.txt")),
+        Case("--help under a Japanese locale, in its character set", [b"--help"], locale="ja_JP.UTF-8",
+             stdout=contents_of("check_help_ja.txt").decode("utf-8").encode(
+                 "cp932" if platform.name == "windows" else "utf-8")),
         Case("--version", [b"--version"], stdout=b"strtbl-check 1.4.0\n"),
 
         # ---- A name cannot break a finding's line or forge one: its controls as \xHH everywhere ----

@@ -29,6 +29,16 @@ strtbl::TextPlace Recount(std::string_view text, std::uint64_t offset) {
     return place;
 }
 
+// The findings' places: counted in bytes, they are those of Recount; as the
+// line shows, on the same lines, and no byte before the place takes more
+// than the 8 columns of a tab.
+bool PlacedAt(const strtbl::CheckOptions& options, std::string_view text, std::uint64_t offset,
+              const strtbl::TextPlace& place) {
+    const strtbl::TextPlace bytes = Recount(text, offset);
+    if (options.columns == strtbl::ColumnUnit::Byte) return place == bytes;
+    return place.line == bytes.line && place.column >= 1 && place.column <= 8 * (bytes.column - 1) + 1;
+}
+
 void CheckWith(std::string_view text, const strtbl::CheckOptions& options) {
     std::vector<std::int64_t> rawOffsets;
     const reference::Outcome model = reference::Extract(reference::TranslateLineEnds(text, &rawOffsets));
@@ -38,10 +48,10 @@ void CheckWith(std::string_view text, const strtbl::CheckOptions& options) {
     for (const strtbl::Finding& finding : findings) {
         Require(finding.offset <= text.size() && finding.offset >= previous);
         previous = finding.offset;
-        Require(finding.place == Recount(text, finding.offset));
+        Require(PlacedAt(options, text, finding.offset, finding.place));
         Require(finding.other.has_value() == finding.otherPlace.has_value());
         if (finding.other)
-            Require(*finding.other <= text.size() && *finding.otherPlace == Recount(text, *finding.other));
+            Require(*finding.other <= text.size() && PlacedAt(options, text, *finding.other, *finding.otherPlace));
         if (finding.severity != strtbl::Severity::Error) continue;
         ++errors;
         Require(model.fault != reference::Fault::None);
@@ -73,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckWith(text, {});
     strtbl::CheckOptions options;
     options.encoding = size % 2 == 0 ? strtbl::TextEncoding::ShiftJis : strtbl::TextEncoding::Utf8;
+    CheckWith(text, options);
+    options.columns = strtbl::ColumnUnit::Byte;
     CheckWith(text, options);
     return 0;
 }

@@ -173,9 +173,10 @@ TEST(CheckSource, HintsAtAClosingQuoteThatIsProbablyMissing) {
         {"the quote forgotten before the next entry",
          Source(4, "Copyright3 = \"text\n"),
          {"5:14 warning ClosingQuoteMissing Copyright3 Copyright4 @6:12"}},
+        // A blank and a tab: the quote taken stands at display column 20 (byte 14).
         {"the next entry indented, after a CR LF line end",
          Source(4, "Copyright3 \"text\r\n \t"),
-         {"5:12 warning ClosingQuoteMissing Copyright3 Copyright4 @6:14"}},
+         {"5:12 warning ClosingQuoteMissing Copyright3 Copyright4 @6:20"}},
         {"the quote forgotten before another entry on the same line",
          Source(2, "Copyright1 \"c1 Copyright2 \"c2\"\n"),
          {"3:12 warning ClosingQuoteMissing Copyright1 Copyright2 @3:27", "4:1 warning KeyAgain Copyright2 @3:16 x1"}},
@@ -269,6 +270,175 @@ TEST(CheckSource, NotesValuesThatAreNotValidTextOrMixEncodings) {
         SCOPED_TRACE(c.name);
         CheckOptions options;
         options.encoding = c.encoding;
+        EXPECT_EQ(Described(c.text, options), c.expected);
+    }
+}
+
+// The UTF-8 form of the code point `c`, made here rather than by the code under test.
+std::string Utf8Of(char32_t c) {
+    std::string bytes;
+    if (c < 0x80) {
+        bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+        bytes += static_cast<char>(0xc0 | (c >> 6));
+        bytes += static_cast<char>(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+        bytes += static_cast<char>(0xe0 | (c >> 12));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        bytes += static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+        bytes += static_cast<char>(0xf0 | (c >> 18));
+        bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        bytes += static_cast<char>(0x80 | (c & 0x3f));
+    }
+    return bytes;
+}
+
+std::string Hex(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char byte : bytes) {
+        text += kDigits[static_cast<unsigned char>(byte) >> 4];
+        text += kDigits[static_cast<unsigned char>(byte) & 0xf];
+    }
+    return text;
+}
+
+// The characters, in hex, after which Copyright1's entry (line 3) draws any
+// finding, read in `encoding` and again with the encoding left to the guess.
+std::vector<std::string> FindingsAfter(const std::vector<std::string>& characters, TextEncoding encoding) {
+    std::vector<std::string> found;
+    for (const std::string& character : characters) {
+        const std::string text = Source(2, character + "Copyright1 = \"c1\"\n");
+        CheckOptions named;
+        named.encoding = encoding;
+        if (!CheckSource(text, named).empty() || !CheckSource(text).empty()) found.push_back(Hex(character));
+    }
+    return found;
+}
+
+TEST(CheckSource, NoShiftJisDoubleByteCharacterIsAWordBesideAKey) {
+    // Every lead byte with every trail byte: 0x45 after 0x81 is ・'s second byte, no letter E.
+    std::vector<std::string> characters;
+    for (int lead = 0x81; lead <= 0xfc; ++lead) {
+        if (lead > 0x9f && lead < 0xe0) continue;
+        for (int trail = 0x40; trail <= 0xfc; ++trail) {
+            if (trail == 0x7f) continue;
+            characters.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+        }
+    }
+    ASSERT_EQ(characters.size(), 60u * 188u);  // 31 + 29 lead bytes, 63 + 125 trail bytes
+    EXPECT_EQ(FindingsAfter(characters, TextEncoding::ShiftJis), std::vector<std::string>{});
+}
+
+TEST(CheckSource, NoUtf8CharacterBeyondAsciiIsAWordBesideAKey) {
+    // Every character of two and three bytes, and some of four.
+    std::vector<std::string> characters;
+    for (char32_t c = 0x80; c <= 0xffff; ++c) {
+        if (c < 0xd800 || c > 0xdfff) characters.push_back(Utf8Of(c));
+    }
+    ASSERT_EQ(characters.size(), 0x10000u - 0x80u - 0x800u);
+    for (const char32_t c : {0x10000, 0x1f600, 0x20041, 0xe0041, 0x10ffff}) characters.push_back(Utf8Of(c));
+    ASSERT_EQ(Hex(characters.back()), "F48FBFBF");
+    EXPECT_EQ(FindingsAfter(characters, TextEncoding::Utf8), std::vector<std::string>{});
+}
+
+TEST(CheckSource, TellsAWordBesideAKeyInEachEncoding) {
+    struct Case {
+        const char* name;
+        std::string line;  // line 3, in place of Copyright1's entry
+        std::optional<TextEncoding> encoding;
+        std::vector<std::string> expected;
+    };
+    const std::string word = "warning KeyInsideWord Copyright1";
+    const std::vector<Case> cases = {
+        {"an ASCII letter, UTF-8", "ECopyright1 \"c1\"\n", TextEncoding::Utf8, {"3:2 " + word}},
+        {"an ASCII letter, Shift_JIS", "ECopyright1 \"c1\"\n", TextEncoding::ShiftJis, {"3:2 " + word}},
+        {"an underscore, guessed", "_Copyright1 \"c1\"\n", std::nullopt, {"3:2 " + word}},
+        {"a letter after the key", "Copyright1x \"c1\"\n", std::nullopt, {"3:1 " + word}},
+        {"a letter after a UTF-8 character", "\xc3\xa9xCopyright1 \"c1\"\n", TextEncoding::Utf8, {"3:3 " + word}},
+        {"a letter after a Shift_JIS character",
+         "\x88\x9f"
+         "ECopyright1 \"c1\"\n",
+         std::nullopt,
+         {"3:4 " + word}},
+        {"a letter after ＝, whose trail byte is a lead byte's value",
+         "\x81\x81"
+         "ECopyright1 \"c1\"\n",
+         TextEncoding::ShiftJis,
+         {"3:4 " + word}},
+        {"＝ then ・: the E is ・'s trail byte",
+         "\x81\x81\x81\x45"
+         "Copyright1 \"c1\"\n",
+         TextEncoding::ShiftJis,
+         {}},
+        {"a letter after half-width katakana",
+         "\xb1"
+         "ECopyright1 \"c1\"\n",
+         TextEncoding::ShiftJis,
+         {"3:3 " + word}},
+        {"a letter after a character whose trail is half-width katakana's value",
+         "\x81\xb1"
+         "ECopyright1 \"c1\"\n",
+         TextEncoding::ShiftJis,
+         {"3:4 " + word}},
+        {"a digit after a lead byte, which no trail byte is",
+         "\x81"
+         "1Copyright1 \"c1\"\n",
+         TextEncoding::ShiftJis,
+         {"3:3 " + word}},
+        {"・ read as UTF-8, as asked: its 0x45 is a letter",
+         "\x81\x45"
+         "Copyright1 \"c1\"\n",
+         TextEncoding::Utf8,
+         {"3:3 " + word}},
+        {"a Shift_JIS character after the key", "Copyright1\x82\xa0 \"c1\"\n", TextEncoding::ShiftJis, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckOptions options;
+        options.encoding = c.encoding;
+        EXPECT_EQ(Described(Source(2, c.line), options), c.expected);
+    }
+}
+
+TEST(CheckSource, CountsColumnsAsTheLineShowsOrInBytes) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<TextEncoding> encoding;
+        ColumnUnit columns;
+        std::vector<std::string> expected;
+    };
+    const std::string taken = "warning TakesAnotherKeysValue Copyright4 Copyright5 @7:1";
+    const std::string prefixed = Source(5, "著作権表示：Copyright4 = font\n");
+    // The same line in Shift_JIS: 著作権表示 and ： take two bytes each, as they take two columns.
+    const std::string shiftJis = Source(5,
+                                        "\x92\x98\x8d\xec\x8c\xa0\x95\x5c\x8e\xa6\x81\x46"
+                                        "Copyright4 = font\n");
+    const std::string tabbed = "\t// Message1\n" + Source();
+    const std::vector<Case> cases = {
+        {"a UTF-8 prefix, as shown", prefixed, std::nullopt, ColumnUnit::Display, {"6:13 " + taken}},
+        {"a UTF-8 prefix, in bytes", prefixed, std::nullopt, ColumnUnit::Byte, {"6:19 " + taken}},
+        {"a UTF-8 prefix, UTF-8 named", prefixed, TextEncoding::Utf8, ColumnUnit::Display, {"6:13 " + taken}},
+        // E8 91|97 E4|BD|9C E6|A8|A9|E8 A1|A8|E7 A4|BA|EF BC|9A 43: the key's C is a trail byte, at the
+        // column of its character.
+        {"the UTF-8 bytes read as Shift_JIS, as asked",
+         prefixed,
+         TextEncoding::ShiftJis,
+         ColumnUnit::Display,
+         {"6:18 " + taken}},
+        {"a Shift_JIS prefix, as shown", shiftJis, std::nullopt, ColumnUnit::Display, {"6:13 " + taken}},
+        {"a Shift_JIS prefix, in bytes", shiftJis, std::nullopt, ColumnUnit::Byte, {"6:13 " + taken}},
+        {"a tab, as shown", tabbed, std::nullopt, ColumnUnit::Display, {"1:12 warning KeyInComment Message1 @2:1"}},
+        {"a tab, in bytes", tabbed, std::nullopt, ColumnUnit::Byte, {"1:5 warning KeyInComment Message1 @2:1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckOptions options;
+        options.encoding = c.encoding;
+        options.columns = c.columns;
         EXPECT_EQ(Described(c.text, options), c.expected);
     }
 }

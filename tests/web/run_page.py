@@ -584,6 +584,8 @@ def check_findings(page, problems):
     curly, full_width = other_marks("\u201c or \u201d"), other_marks("\uff02")
     utf16 = ['Note, line 1, column 1: the file is UTF-16 (Notepad\'s "Unicode"), in which strtbl finds no key: '
              "save it as Shift_JIS or UTF-8 instead."]
+    # Six wide characters before the key, 18 bytes in UTF-8: column 13, as strtbl-check counts it.
+    labelled = taken.replace("line 6, column 1:", "line 6, column 13:")
     rows = [
         # name, source, the list's items, the text beside each value (by key index), the place of a failure
         ("forgotten quotes convert with a warning beside Copyright4", FORGOTTEN_QUOTES, [taken], {5: taken}, None),
@@ -596,6 +598,9 @@ def check_findings(page, problems):
         # The missing key has no place of its own: the note at 1:1 says why.
         ("a UTF-16 file: the note at its start, and the failure placed nowhere else",
          FORGOTTEN_QUOTES.decode().encode("utf-16"), utf16, {}, ""),
+        ("a UTF-8 label before the key: the column as the line shows",
+         FORGOTTEN_QUOTES.replace(b"Copyright4 = font", "著作権表示：Copyright4 = font".encode()),
+         [labelled], {5: labelled}, None),
         ("a source that reads as it converts",
          b"".join(key + b' "' + key.lower() + b'"\n' for key in KEYS), [], {}, None),
         ("a key in a comment: strtbl's failure, and why", b"// Message1 and Message2 come first\n"

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome/columns.h"
 #include "outcome/outcome.h"
 #include "outcome/readable.h"
 
@@ -71,7 +72,12 @@ struct Finding {
 struct CheckOptions {
     // The encoding the values must be valid in; without it, values that mix
     // encodings are noted (UTF-8 when every value is UTF-8, else Shift_JIS).
+    // The whole text is read in it where its characters matter (the bytes
+    // beside a key, the display columns); without it, in the text's own:
+    // UTF-8 when all of it is valid UTF-8, else Shift_JIS.
     std::optional<TextEncoding> encoding;
+    // How the places' columns are counted (see ColumnUnit).
+    ColumnUnit columns = ColumnUnit::Display;
 };
 
 // Every finding in `text`, a whole source, in the order of their places.

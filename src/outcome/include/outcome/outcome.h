@@ -50,7 +50,8 @@ constexpr std::size_t kOutcomeKindCount = static_cast<std::size_t>(OutcomeKind::
 // words by, so that it holds no copy of the numbers.
 std::string_view NameOf(OutcomeKind kind);
 
-// A place in a text: line and column, both from 1, the column counted in bytes.
+// A place in a text: line and column, both from 1. PlaceCounter counts the
+// column in bytes; TextPlacer (outcome/columns.h) in the unit asked of it.
 struct TextPlace {
     std::uint64_t line = 1;
     std::uint64_t column = 1;

@@ -18,6 +18,15 @@ enum class TextEncoding { ShiftJis, Utf8 };
 // 0x81-0x9F or 0xE0-0xFC and a trail byte 0x40-0x7E or 0x80-0xFC.
 std::size_t CharacterLength(std::string_view bytes, std::size_t at, TextEncoding encoding);
 
+// True when bytes[at] is a character of one byte in `encoding`, no part of a
+// longer one: what may be a letter of a word next to other text. In UTF-8 an
+// ASCII byte, which no longer sequence holds. In Shift_JIS an ASCII byte or
+// a half-width katakana (0xA1-0xDF) that is not the trail byte of a
+// double-byte character: the characters are read from the nearest byte
+// before it outside the lead bytes' range, which always ends a character,
+// so that a lead byte's 0x40-0x7E trail (`E` in 0x81 0x45) is no letter.
+bool IsOneByteCharacter(std::string_view bytes, std::size_t at, TextEncoding encoding);
+
 // The offset of the first byte of `bytes` that starts no valid character in
 // `encoding`, or std::string_view::npos when every character is valid.
 std::size_t FirstInvalidByte(std::string_view bytes, TextEncoding encoding);
