@@ -4,23 +4,28 @@
 #
 # Each source, a path relative to the calling directory, becomes a table at the
 # same relative place in the calling directory's binary tree: text/title.txt
-# gives ${CMAKE_CURRENT_BINARY_DIR}/text/title.DAT. A source outside the calling
+# gives ${CMAKE_CURRENT_BINARY_DIR}/text/title.DAT. A source generated in the
+# binary tree keeps its place there. A source outside the calling
 # directory (a path through .., or an absolute one) goes below
 # ${CMAKE_CURRENT_BINARY_DIR}/strtbl-outside/, at its path relative to the
 # calling directory with each .. written as __: ../assets/title.txt gives
 # strtbl-outside/__/assets/title.DAT, the same wherever the checkout lives. Only
 # a source on another drive than the calling directory (Windows) keeps its
 # absolute path there, with the drive as a folder (strtbl-outside/D/assets/...).
-# The source is copied there first, because the converter writes beside its
-# source: nothing outside the binary tree is ever written.
+# The converter writes beside its source, so the source is copied below
+# ${CMAKE_CURRENT_BINARY_DIR}/strtbl-sources/ first, where no file of the build
+# stands, and the table made there moved to its place: nothing outside the binary
+# tree is ever written, and no file of the build (a source named Makefile) is.
 #
 # These stop the configure with a message that names the source and says why:
 # two sources whose tables would be one file, also when the two names differ
 # only in case (one file on Windows and macOS); a source that does not exist and
 # is not generated (file(GLOB) splits a name at ';' and gives a '\' in it as '/'); and a
-# name holding ';', '$<' (which CMake would read as a generator expression) or,
-# outside Windows, '\' (which CMake reads as a separator), and a table whose name
-# would hold '#', '<' or '>', which CMake allows in no build rule's output.
+# a folder; a name holding ';', '$<' (which CMake would read as a generator
+# expression), '$(' or '|' (which make or Ninja would read), a control character
+# (a tab, a line end) or, outside Windows, '\' (which CMake reads as a
+# separator); and a table whose name would hold '#', '<' or '>', which CMake
+# allows in no build rule's output.
 #
 # A changed source is converted again; a source the converter refuses fails the
 # build with its message, in the locale's character set
@@ -44,6 +49,15 @@
 # The script that copies and converts one source, installed beside this file.
 set(_STRTBL_CONVERT_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/strtblConvert.cmake")
 
+# Every control character but NUL, which no CMake string holds: the class a name may not match.
+set(_STRTBL_CONTROL_CHARACTERS "")
+foreach(code RANGE 1 31)
+  string(ASCII ${code} character)
+  string(APPEND _STRTBL_CONTROL_CHARACTERS "${character}")
+endforeach()
+string(ASCII 127 character)
+string(APPEND _STRTBL_CONTROL_CHARACTERS "${character}")
+
 # Stops the configure when a source's name cannot pass through a build rule unchanged. `source`
 # is the name as the caller gave it, `original` its absolute form.
 function(_strtbl_refuse_hostile_name source original)
@@ -52,6 +66,14 @@ function(_strtbl_refuse_hostile_name source original)
     set(why "its name holds ';', which CMake reads as a list separator")
   elseif(source MATCHES [[\$<]])
     set(why "its name holds '$<', which CMake would read as a generator expression")
+  elseif(source MATCHES [[\$\(]])
+    set(why "its name holds '$(', which make would read as a variable")
+  elseif(source MATCHES [[\|]])
+    set(why "its name holds '|', which Ninja would read as a separator of dependencies")
+  elseif(source MATCHES "[${_STRTBL_CONTROL_CHARACTERS}]")
+    set(why "its name holds a control character (a tab, a line end), which no build file can carry")
+  elseif(IS_DIRECTORY "${original}")
+    set(why "it is a folder, not a source text")
   elseif(NOT CMAKE_HOST_WIN32 AND source MATCHES [[\\]])
     set(why "its name holds '\\', which CMake reads as a folder separator; write '/' between folders")
   elseif(NOT EXISTS "${original}")
@@ -65,12 +87,17 @@ function(_strtbl_refuse_hostile_name source original)
   endif()
 endfunction()
 
-# Sets `out` to where the copy of the source `original` goes, relative to the calling binary
-# directory: its own relative path inside the calling directory, and below strtbl-outside/ with each
-# leading .. written as __ outside it, so that the place follows from the path and not from where
-# the checkout lives.
+# Sets `out` to the table's place, with the source's name, relative to the calling binary
+# directory: the source's own relative path in the binary directory (a generated source) or in the
+# calling directory, and below strtbl-outside/ with each leading .. written as __ outside them, so
+# that the place follows from the path and not from where the checkout or the build lives.
 function(_strtbl_place original out)
-  cmake_path(RELATIVE_PATH original BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" OUTPUT_VARIABLE place)
+  cmake_path(IS_PREFIX CMAKE_CURRENT_BINARY_DIR "${original}" NORMALIZE generated_here)
+  set(base "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(generated_here)
+    set(base "${CMAKE_CURRENT_BINARY_DIR}")
+  endif()
+  cmake_path(RELATIVE_PATH original BASE_DIRECTORY "${base}" OUTPUT_VARIABLE place)
   if(IS_ABSOLUTE "${place}" OR place STREQUAL "")
     # Another drive: no relative path exists, the drive becomes a folder.
     cmake_path(GET original ROOT_NAME root_name)
@@ -120,7 +147,7 @@ function(strtbl_add_tables target)
       _strtbl_place("${original}" place)
       cmake_path(GET place PARENT_PATH directory)
       cmake_path(GET place STEM LAST_ONLY stem)
-      cmake_path(APPEND CMAKE_CURRENT_BINARY_DIR "${place}" OUTPUT_VARIABLE copy)
+      cmake_path(APPEND CMAKE_CURRENT_BINARY_DIR "strtbl-sources" "${place}" OUTPUT_VARIABLE copy)
       cmake_path(APPEND CMAKE_CURRENT_BINARY_DIR "${directory}" "${stem}.DAT" OUTPUT_VARIABLE table)
       cmake_path(NORMAL_PATH table)
 
@@ -154,7 +181,7 @@ function(strtbl_add_tables target)
       add_custom_command(
         OUTPUT "${table}"
         COMMAND "${CMAKE_COMMAND}" "-DSTRTBL=$<TARGET_FILE:strtbl::strtbl>" "-DSOURCE=${original}"
-                "-DCOPY=${copy}" ${check_arguments} -P "${_STRTBL_CONVERT_SCRIPT}"
+                "-DCOPY=${copy}" "-DTABLE=${table}" ${check_arguments} -P "${_STRTBL_CONVERT_SCRIPT}"
         DEPENDS "${original}" "$<TARGET_FILE:strtbl::strtbl>" ${check_depends} "${_STRTBL_CONVERT_SCRIPT}"
         COMMENT "Converting ${source} into its string table"
         VERBATIM)

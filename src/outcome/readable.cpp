@@ -164,9 +164,23 @@ std::string EscapedName(std::string_view name) {
     text.reserve(name.size());
     for (std::size_t at = 0; at < name.size();) {
         const std::size_t control = ControlLength(name, at, TextEncoding::Utf8);
+        const auto byte = static_cast<unsigned char>(name[at]);
+        // A whole UTF-8 character, or a Shift_JIS one, keeps its bytes: its
+        // 0x80-0x9F bytes are no C1 controls there.
+        std::size_t character = CharacterLength(name, at, TextEncoding::Utf8);
+        if (character == 0 && byte >= 0x80 && byte <= 0x9f)
+            character = CharacterLength(name, at, TextEncoding::ShiftJis);
         if (control > 0) {
             AppendHex(text, name.substr(at, control));
             at += control;
+        } else if (byte >= 0x80 && byte <= 0x9f && character < 2) {
+            // An 8-bit C1 control that starts no character: a terminal of a
+            // Latin code page would obey it (0x9B is CSI there).
+            AppendHex(text, name.substr(at, 1));
+            ++at;
+        } else if (character > 1) {
+            text.append(name.substr(at, character));
+            at += character;
         } else {
             text += name[at++];
         }

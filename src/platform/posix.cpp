@@ -252,11 +252,29 @@ void KeepIdentity(void*, const std::string& finalPath, PendingFile& file) {
     (void)::fchmod(file.descriptor, old.st_mode & 0777);
 }
 
+// The temporary table's name, set only while no cleanup is armed, so that the
+// handler reads a name that stands still, and how far the cleanup reaches: a
+// name is removed only once this run has made the file, never a file of that
+// name that another process made first.
+std::string interruptedPath;
+enum CleanupState : std::sig_atomic_t { kDisarmed, kNamed, kCreated };
+volatile std::sig_atomic_t cleanupState = kDisarmed;
+
 CreateResult CreateNew(void*, const std::string& path, PendingFile& file) {
+    // Every signal waits while the file is made and told to the cleanup, so
+    // that no handler runs between the two: the file is removed once it is
+    // this run's, and never while the name is another's (EEXIST).
+    sigset_t all;
+    sigset_t before;
+    ::sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before);
     // 0600: no one else may open it while its owner and mode are still to be
     // set, nor keep a descriptor that would outlive them.
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (descriptor < 0) return errno == EEXIST ? CreateResult::AlreadyExists : CreateResult::Failed;
+    const int openError = errno;
+    if (descriptor >= 0 && cleanupState == kNamed && path == interruptedPath) cleanupState = kCreated;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (descriptor < 0) return openError == EEXIST ? CreateResult::AlreadyExists : CreateResult::Failed;
     file.descriptor = descriptor;
     return CreateResult::Created;
 }
@@ -304,11 +322,6 @@ void Discard(void*, PendingFile& file) {
     ::unlink(file.temporaryPath.c_str());
 }
 
-// The temporary table's name, set only while no cleanup is armed, so that the
-// handler reads a name that stands still.
-std::string interruptedPath;
-volatile std::sig_atomic_t cleanupArmed = 0;
-
 // Every standard signal whose default action ends the program and that can
 // be caught; the real-time ones are added by range.
 constexpr int kEndingSignals[] = {
@@ -345,7 +358,8 @@ testing::SignalRole testing::RoleOf(int signalNumber) {
     return SignalRole::LeftAlone;
 }
 
-// Async-signal-safe: one unlink of a name prepared before the file existed.
+// Async-signal-safe: one unlink of a name prepared before the file existed,
+// once this run has made that file.
 // SA_RESETHAND has put back the default action, and the signal, raised again
 // and held until this returns, ends the program as the caller expects. A
 // fault (SIGSEGV, SIGBUS, SIGILL, SIGFPE) raised by an instruction ends it
@@ -353,7 +367,7 @@ testing::SignalRole testing::RoleOf(int signalNumber) {
 // instruction runs again.
 void testing::RemoveTemporaryTable(int signalNumber) {
     const int savedErrno = errno;
-    if (cleanupArmed != 0) ::unlink(interruptedPath.c_str());
+    if (cleanupState == kCreated) ::unlink(interruptedPath.c_str());
     ::raise(signalNumber);
     errno = savedErrno;
 }
@@ -391,17 +405,17 @@ void InstallInterruptHandlers() {
 }
 
 void ArmInterruptCleanup(void*, const std::string& path) {
-    cleanupArmed = 0;
+    cleanupState = kDisarmed;
     // The fences keep the compiler from moving the name's change past the flag.
     std::atomic_signal_fence(std::memory_order_seq_cst);
     interruptedPath = path;
     InstallInterruptHandlers();
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    cleanupArmed = 1;
+    cleanupState = kNamed;  // CreateNew takes it on to kCreated
 }
 
 void DisarmInterruptCleanup(void*) {
-    cleanupArmed = 0;
+    cleanupState = kDisarmed;
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 

@@ -332,6 +332,16 @@ void KeepIdentity(void*, const std::string& finalPath, PendingFile& file) {
     SetFileInformationByHandle(table, FileBasicInfo, &kept, sizeof kept);
 }
 
+// The temporary table's name, in the form DeleteFileW takes, and whether an
+// interruption removes it. The console handler runs on a thread of its own:
+// the lock keeps it from reading a name while a retry after a name clash
+// puts the next one in its place.
+SRWLOCK interruptLock = SRWLOCK_INIT;
+std::wstring interruptedPath;
+bool cleanupArmed = false;
+// The armed name's file was made by this run: only then may the handler delete it.
+bool cleanupCreated = false;
+
 CreateResult CreateNew(void*, const std::string& path, PendingFile& file) {
     // Others may read the file but not write it while it is being filled;
     // deleting is shared, so that the console handler below can remove it
@@ -345,6 +355,10 @@ CreateResult CreateNew(void*, const std::string& path, PendingFile& file) {
         return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CreateResult::AlreadyExists
                                                                            : CreateResult::Failed;
     }
+    // Only now is a file of the armed name this run's own: the handler may delete it.
+    AcquireSRWLockExclusive(&interruptLock);
+    if (cleanupArmed && interruptedPath == systemPath) cleanupCreated = true;
+    ReleaseSRWLockExclusive(&interruptLock);
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     if (descriptor < 0) {
         CloseHandle(handle);
@@ -472,14 +486,6 @@ void Discard(void*, PendingFile& file) {
         SleepFor);
 }
 
-// The temporary table's name, in the form DeleteFileW takes, and whether an
-// interruption removes it. The console handler runs on a thread of its own:
-// the lock keeps it from reading a name while a retry after a name clash
-// puts the next one in its place.
-SRWLOCK interruptLock = SRWLOCK_INIT;
-std::wstring interruptedPath;
-bool cleanupArmed = false;
-
 void ArmInterruptCleanup(void*, const std::string& path) {
     std::wstring systemPath = SystemPath(path);  // made, and the old one freed, outside the lock
     static const bool installed = SetConsoleCtrlHandler(testing::RemoveTemporaryTable, TRUE) != FALSE;
@@ -487,6 +493,7 @@ void ArmInterruptCleanup(void*, const std::string& path) {
     AcquireSRWLockExclusive(&interruptLock);
     interruptedPath.swap(systemPath);
     cleanupArmed = true;
+    cleanupCreated = false;
     ReleaseSRWLockExclusive(&interruptLock);
 }
 
@@ -654,7 +661,7 @@ bool IsSameFile(const std::string& readPath, const std::string& replacedPath) {
 // handler, which ends the process with its usual status.
 BOOL WINAPI testing::RemoveTemporaryTable(DWORD) {
     AcquireSRWLockExclusive(&interruptLock);
-    if (cleanupArmed) DeleteFileW(interruptedPath.c_str());
+    if (cleanupArmed && cleanupCreated) DeleteFileW(interruptedPath.c_str());
     ReleaseSRWLockExclusive(&interruptLock);
     return FALSE;
 }

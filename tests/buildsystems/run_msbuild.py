@@ -160,6 +160,19 @@ def main():
             "StrtblCheckWarningsAsErrors fails the build on the warning, naming the source", done.stdout)
     require(not os.path.exists(table), "StrtblCheckWarningsAsErrors makes no table", done.stdout)
     require(untouched() == before, "nothing outside obj/ and bin/ was written by the checked builds")
+
+    # A name that a shell would run: it reaches strtbl and strtbl-check unchanged, and runs nothing.
+    name = "`touch ran` $HOME 'q'.txt"
+    shutil.copy(os.path.join(EXAMPLE, "text", "title.txt"), os.path.join(project, "text", name))
+    with open(os.path.join(project, PROJECT_FILE), encoding="utf-8") as file:
+        text = file.read()
+    with open(os.path.join(project, PROJECT_FILE), "w", encoding="utf-8") as file:
+        file.write(text.replace('Include="text\\title.txt"', f'Include="text\\{name}"'))
+    done = build("StrtblCheck=true")
+    require(done.returncode == 0 and read(os.path.join(obj, "text", name[:-4] + ".DAT")) == table_bytes(VALUES),
+            "a name a shell would run is converted as it is named", done.stdout)
+    ran = [os.path.join(root, found) for root, _, names in os.walk(work) for found in names if found == "ran"]
+    require(not ran, f"no part of the name was run as a command: {ran}", done.stdout)
     return 0
 
 

@@ -110,8 +110,22 @@ HOSTILE_NAMES = [
      b"allow in a build rule's output"),
     ("a '>' in a name", ["text/ti>tle.txt"], "SOURCES ${sources}",
      b"strtbl_add_tables: text/ti>tle.txt: not converted: its table's name would hold '>'"),
+    ("a '|' in a name", ["text/ti|tle.txt"], "SOURCES ${sources}",
+     b"strtbl_add_tables: text/ti|tle.txt: not converted: its name holds '|', which Ninja would read"),
+    ("a '$(' in a name", ["text/$(x).txt"], "SOURCES ${sources}",
+     b"strtbl_add_tables: text/$(x).txt: not converted: its name holds '$(', which make would read as a variable"),
+    ("a tab in a name", ["text/ti\ttle.txt"], "SOURCES ${sources}",
+     b"tle.txt: not converted: its name holds a control character (a tab, a line end)"),
+    ("a line end in a name", ["text/ti\ntle.txt"], "SOURCES ${sources}",
+     b"not converted: its name holds a control character (a tab, a line end)"),
+    ("a folder", ["text/folder.txt/inside.txt"], "SOURCES text/folder.txt",
+     b"strtbl_add_tables: text/folder.txt: not converted: it is a folder, not a source text"),
     ("blanks, quotes, '$', '&', '%', '=', parentheses and Japanese, kept as written",
      ["text/ti tle $x & 'q' \"d\" `b` %p% a=b (1) \u65e5\u672c.txt"], "SOURCES ${sources}", None),
+    # Their copies once took the place of the build's own files of those names.
+    ("names of the build's own files, kept as written", ["Makefile", "build.ninja", "CMakeCache.txt",
+                                                          "cmake_install.cmake"],
+     "SOURCES Makefile build.ninja CMakeCache.txt cmake_install.cmake", None),
 ]
 
 
@@ -142,8 +156,13 @@ def check_hostile_names(cmake, prefix, libdir, work, generator):
         if said is None:
             require(done.returncode == 0, f"{what}: configured", done.stdout)
             done = run([cmake, "--build", build])
-            table = os.path.join(build, os.path.splitext(files[0])[0] + ".DAT")
-            require(done.returncode == 0 and os.path.isfile(table), f"{what}: its table has its name", done.stdout)
+            tables = [os.path.join(build, os.path.splitext(name)[0] + ".DAT") for name in files]
+            require(done.returncode == 0 and all(os.path.isfile(table) for table in tables),
+                    f"{what}: each table has its name", done.stdout)
+            # The build's own files are still its own: it configures and builds again.
+            done = run([cmake, "--build", build, "--target", "rebuild_cache"])
+            require(done.returncode == 0 and run([cmake, "--build", build]).returncode == 0,
+                    f"{what}: the build tree still builds", done.stdout)
         else:
             require(done.returncode != 0 and said in folded(done.stdout), f"{what}: refused at configure",
                     done.stdout)

@@ -490,6 +490,9 @@ def run_watched(command, case, directory, environment):
         calls = ",".join(case.delayed_calls)
         command = ["strace", "-f", "-qq", "-o", directory + ".strace", "-e", f"trace={calls}",
                    "-e", f"inject={calls}:delay_enter={DELAY_MICROSECONDS}"] + command
+        # LeakSanitizer cannot work in a traced program (the sanitizer builds): only it is turned off.
+        sanitizer = environment.get("ASAN_OPTIONS", "")
+        environment = dict(environment, ASAN_OPTIONS=(sanitizer + ":" if sanitizer else "") + "detect_leaks=0")
     try:
         outputs, errors = b"", b""
         for _ in range(case.runs):

@@ -252,7 +252,18 @@ TEST(EscapedName, ShowsEachControlCharacterAsItsBytes) {
          "a\x9b"
          "b"},
         {"a C1 form cut short at the end", "a\xc2", "a\xc2"},
-        {"a direction form cut short at the end", "a\xe2\x80", "a\xe2\x80"},
+        {"an 8-bit CSI that starts no Shift_JIS character",
+         "raw\x9b"
+         "31m",
+         "raw\\x9B31m"},
+        {"an 8-bit OSC at the end of the name", "a\x9d", "a\\x9D"},
+        {"0x80, which starts no character of either encoding",
+         "a\x80"
+         "b",
+         "a\\x80b"},
+        {"a UTF-8 character with bytes in 0x80-0x9F is kept", "\xe3\x82\x9b.txt", "\xe3\x82\x9b.txt"},
+        {"a Shift_JIS character led by 0x9B is kept", "\x9b\x40.txt", "\x9b\x40.txt"},
+        {"a direction form cut short at the end: its 0x80 stands in no character", "a\xe2\x80", "a\xe2\\x80"},
         {"Shift_JIS 0x5C trail byte", "\x95\x5c.txt", "\x95\x5c.txt"},
         {"Shift_JIS trail bytes 0x40 and 0x7E", "\x83\x40\x81\x7e.txt", "\x83\x40\x81\x7e.txt"},
         {"Shift_JIS with an escape sequence", "\x95\x5c\x1b[0m", "\x95\x5c\\x1B[0m"},

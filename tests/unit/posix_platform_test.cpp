@@ -313,6 +313,46 @@ TEST_F(PosixPlatform, AnInterruptedWriteLeavesNoTemporaryTableAndEndsByItsSignal
     }
 }
 
+// A signal while the writer steps over a temporary name that another process
+// holds (an interrupted run's, another user's in a shared folder) leaves that
+// file alone: the cleanup reaches only the file this run made.
+TEST_F(PosixPlatform, AnInterruptionNeverRemovesAFileOfTheTemporaryNameThatAnotherMade) {
+    struct Case {
+        const char* name;
+        bool madeByThisRun;
+        bool leftAfterwards;
+    };
+    const Case cases[] = {{"another's file of that name", false, true}, {"the run's own file", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string temporary = PathOf(".strtbl-held");
+        ::unlink(temporary.c_str());
+        if (!c.madeByThisRun) MakeFile(temporary, "theirs");
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
+            platform::PendingFile file;
+            fileSystem.ArmInterruptCleanup(nullptr, temporary);
+            const platform::CreateResult created = fileSystem.CreateNew(nullptr, temporary, file);
+            const platform::CreateResult expected =
+                c.madeByThisRun ? platform::CreateResult::Created : platform::CreateResult::AlreadyExists;
+            if (created != expected) ::_exit(2);
+            ::raise(SIGTERM);
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+        EXPECT_EQ(::access(temporary.c_str(), F_OK) == 0, c.leftAfterwards);
+        if (c.leftAfterwards) {
+            EXPECT_EQ(Contents(temporary), "theirs");
+        }
+        ::unlink(temporary.c_str());
+    }
+}
+
 // In a child of the test's own: a program's write to a pipe without a reader
 // and past the file-size limit, after the start that every main makes.
 int WriteToAPipeWithoutAReader(const std::string&) {

@@ -287,6 +287,21 @@ TEST_F(WindowsPlatform, TheConsoleHandlerRemovesAnArmedTemporaryTableEvenWhileIt
     }
 }
 
+// A file of the armed name that another process made first is not this
+// run's: Ctrl-C while the writer steps over it leaves it alone.
+TEST_F(WindowsPlatform, TheConsoleHandlerNeverDeletesAFileOfTheArmedNameThatAnotherMade) {
+    const platform::OutputFileSystem& fileSystem = platform::HostOutputFileSystem();
+    platform::PendingFile file;
+    file.temporaryPath = PathOf("held.tmp");
+    MakeFile(file.temporaryPath, "theirs");
+    fileSystem.ArmInterruptCleanup(nullptr, file.temporaryPath);
+    EXPECT_EQ(fileSystem.CreateNew(nullptr, file.temporaryPath, file), platform::CreateResult::AlreadyExists);
+    EXPECT_EQ(platform::testing::RemoveTemporaryTable(CTRL_C_EVENT), FALSE);
+    fileSystem.DisarmInterruptCleanup(nullptr);
+    EXPECT_NE(GetFileAttributesA(file.temporaryPath.c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileA(file.temporaryPath.c_str());
+}
+
 TEST(WindowsDecisions, ConversionFlagsAreOnlyThoseTheCodePageTakes) {
     struct Case {
         UINT codePage;

@@ -59,7 +59,10 @@ std::string ReadableText(std::string_view bytes, TextEncoding encoding);
 // they stand, C1 and direction controls where its bytes form those UTF-8
 // characters. A Shift_JIS name keeps every character, its 0x40-0x7E trail
 // bytes included; only where its bytes happen to spell one of those UTF-8
-// characters, which a UTF-8 terminal would obey, are they shown as \xHH.
+// characters, which a UTF-8 terminal would obey, are they shown as \xHH. A
+// byte 0x80-0x9F that starts no character of either encoding and stands in
+// none is an 8-bit C1 control, which a terminal of a Latin code page obeys
+// (0x9B is CSI): it is shown as \xHH too.
 // Backslashes stay single: Windows paths are full of them, and the result is
 // for reading, not for turning back into the name.
 std::string EscapedName(std::string_view name);

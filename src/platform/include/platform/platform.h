@@ -147,7 +147,8 @@ struct OutputFileSystem {
     // From now on, until disarmed, an interruption of the program (Ctrl-C,
     // a closed console, on POSIX any signal whose default action ends it,
     // SIGKILL excepted) deletes `path` before the program ends as it would
-    // have. Called before `path` is created.
+    // have, once CreateNew has made it: a file of that name that another
+    // process made first is never deleted. Called before `path` is created.
     void (*ArmInterruptCleanup)(void* context, const std::string& path);
     // The file is gone or in place: an interruption leaves it alone.
     void (*DisarmInterruptCleanup)(void* context);
