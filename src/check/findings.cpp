@@ -118,6 +118,11 @@ private:
     };
 
     std::string_view text_;
+
+public:
+    TextEncoding Encoding() const { return encoding_; }
+
+private:
     TextEncoding encoding_;  // what a character is, for the bytes beside a key
     std::array<Entry, kEntryCount> entries_;
     mutable CommentScan comment_;
@@ -276,9 +281,22 @@ Overrun OverrunOf(const SourceView& source, std::size_t key) {
     for (std::size_t newline = text.find('\n', entry.open); newline < std::min(entry.close, overrun.at);
          newline = text.find('\n', newline + 1)) {
         std::size_t at = newline + 1;
-        while (at < entry.close && (text[at] == ' ' || text[at] == '\t')) ++at;
+        // Blanks, the ideographic space of a Japanese editor's indent included.
+        const std::string_view wideSpace = source.Encoding() == TextEncoding::ShiftJis ? "\x81\x40" : "\xe3\x80\x80";
+        for (;;) {
+            if (at < entry.close && (text[at] == ' ' || text[at] == '\t')) {
+                ++at;
+            } else if (text.compare(at, wideSpace.size(), wideSpace) == 0 && at + wideSpace.size() <= entry.close) {
+                at += wideSpace.size();
+            } else {
+                break;
+            }
+        }
         for (std::size_t named = 0; named < kEntryCount; ++named) {
-            if (text.compare(at, EntryKeys[named].size(), EntryKeys[named]) != 0) continue;
+            const std::size_t size = EntryKeys[named].size();
+            if (text.compare(at, size, EntryKeys[named]) != 0) continue;
+            // A longer word (Copyright2026) is no entry's start.
+            if (at + size < text.size() && IsWordCharacter(text, at + size, source.Encoding())) continue;
             consider(at, named, source.EntryOf(named).start != at);
         }
     }

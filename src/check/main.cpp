@@ -22,9 +22,16 @@ struct CheckRequest {
     std::optional<std::string> unknownEncoding;
 };
 
+// The names as editors spell them too: case, '-' and '_' aside ("Shift_JIS",
+// "UTF-8", "utf8").
 std::optional<strtbl::TextEncoding> EncodingNamed(const std::string& name) {
-    if (name == "shift_jis") return strtbl::TextEncoding::ShiftJis;
-    if (name == "utf-8") return strtbl::TextEncoding::Utf8;
+    std::string folded;
+    for (const char c : name) {
+        if (c == '-' || c == '_') continue;
+        folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    if (folded == "shiftjis") return strtbl::TextEncoding::ShiftJis;
+    if (folded == "utf8") return strtbl::TextEncoding::Utf8;
     return std::nullopt;
 }
 

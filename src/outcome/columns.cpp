@@ -76,6 +76,10 @@ TextPlace TextPlacer::PlaceOf(std::uint64_t offset) {
         column_ = 1;
     }
     if (unit_ == ColumnUnit::Byte) return {line_, offset - lineStart_ + 1};
+    // A UTF-8 byte-order mark shows as nothing: the first character is at column 1.
+    if (counted_ == 0 && encoding_ == TextEncoding::Utf8 && text_.substr(0, 3) == "\xef\xbb\xbf" && end >= 3) {
+        counted_ = 3;
+    }
     while (counted_ < end) {
         const auto first = static_cast<unsigned char>(text_[counted_]);
         const std::size_t length = std::max<std::size_t>(CharacterLength(text_, counted_, encoding_), 1);

@@ -155,7 +155,7 @@ std::string FindingText(const Finding& finding, Language language) {
             return ja ? key + " の値は UTF-8 ではありませんが、" + other +
                             " の値は UTF-8 です。値の文字コードが混在しています"
                       : "the value of " + key + " is not UTF-8, while that of " + other +
-                            " is: the values mix encodings, and a program reads them all in one";
+                            " is: the values mix encodings";
         case FindingKind::Utf16File:
             return ja ? "ファイルは UTF-16 (メモ帳の「Unicode」) で、strtbl にはキーが見えません。Shift_JIS か UTF-8 "
                         "で保存し直してください"

@@ -661,6 +661,13 @@ def check_cases(platform):
              files={b"s.txt": middle_dot}, locale="C"),
         Case("the same with the encoding named", [b"--werror", b"--encoding", b"shift_jis", b"s.txt"],
              files={b"s.txt": middle_dot}, locale="C"),
+        # The names as editors show them: case, '-' and '_' aside.
+        *[Case(f"--encoding {name.decode()}, as an editor spells it", [b"--werror", b"--encoding", name, b"s.txt"],
+               files={b"s.txt": middle_dot}, locale="C") for name in (b"Shift_JIS", b"SHIFT-JIS", b"shiftjis")],
+        *[Case(f"--encoding {name.decode()} is UTF-8", [b"--encoding", name, b"s.txt"],
+               files={b"s.txt": eight(b"\x82\xa0", *[b"v"] * 7)}, locale="C",
+               stdout=b"s.txt:1:13: note: the value of Message1 is not valid UTF-8 from here\n")
+          for name in (b"UTF-8", b"utf8")],
         Case("the same bytes read as UTF-8, as asked: the E is a letter", [b"--encoding=utf-8", b"s.txt"],
              files={b"s.txt": middle_dot}, locale="C",
              stdout=b"s.txt:3:3: warning: this Copyright1 inside a longer word is its first occurrence, which "

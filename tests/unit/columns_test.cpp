@@ -67,6 +67,32 @@ TEST(TextPlacer, CountsColumnsAsTheLineShows) {
     }
 }
 
+// An editor shows a UTF-8 file's byte-order mark as nothing: the first key of
+// such a file is at column 1. Bytes count it; Shift_JIS has no such mark.
+TEST(TextPlacer, AByteOrderMarkTakesNoColumn) {
+    const std::string text = "\xef\xbb\xbfMessage1 \"m\"\n";
+    struct Case {
+        const char* name;
+        TextEncoding encoding;
+        ColumnUnit unit;
+        std::uint64_t offset;
+        TextPlace expected;
+    };
+    const Case cases[] = {
+        {"the key after the mark", TextEncoding::Utf8, ColumnUnit::Display, 3, {1, 1}},
+        {"the quote after the mark", TextEncoding::Utf8, ColumnUnit::Display, 12, {1, 10}},
+        {"the mark itself", TextEncoding::Utf8, ColumnUnit::Display, 0, {1, 1}},
+        {"in bytes the mark counts", TextEncoding::Utf8, ColumnUnit::Byte, 3, {1, 4}},
+        // EF BB a double-byte character, BF a half-width katakana.
+        {"read as Shift_JIS its bytes are characters", TextEncoding::ShiftJis, ColumnUnit::Display, 3, {1, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPlacer placer(text, c.encoding, c.unit);
+        EXPECT_EQ(placer.PlaceOf(c.offset), c.expected);
+    }
+}
+
 TEST(TextPlacer, PlacesOffsetsOnLinesInsideCharactersAndPastTheEnd) {
     // Line 1: 亜・Copyright1, in Shift_JIS: 亜 at byte 0, ・ at 2 (its trail byte 0x45 at 3), the key at 4.
     // Line 2: a tab and "x" at byte 16. The text ends at byte 17.

@@ -187,6 +187,20 @@ TEST(CheckSource, HintsAtAClosingQuoteThatIsProbablyMissing) {
         {"the second line of a value starts with a key named before",
          Source(3, "Copyright2 \"c2\nsee\nCopyright1 here\"\n"),
          {"4:12 warning ClosingQuoteMissing Copyright2 Copyright1 @6:16 into line"}},
+        // A Japanese editor's indent: the ideographic space, 2 columns, in each encoding.
+        {"the next entry indented with an ideographic space in UTF-8",
+         Source(4,
+                "Copyright3 \"c3\n\xe3\x80\x80"
+                "Copyright3 \"more\n"),
+         {"5:12 warning ClosingQuoteMissing Copyright3 Copyright3 @6:14 into line"}},
+        {"the next entry indented with an ideographic space in Shift_JIS",
+         Source(4,
+                "Copyright3 \"c3\n\x81\x40"
+                "Copyright3 \"more\n"),
+         {"5:12 warning ClosingQuoteMissing Copyright3 Copyright3 @6:14 into line"}},
+        {"a line that starts with a longer word is no entry's start",
+         Source(4, "Copyright3 \"Music by A\nCopyright2026 B\"\n"),
+         {"6:1 warning KeyInValue Copyright3 Copyright2"}},
         {"a value of two lines that reads as one", Source(1, "Message2 \"one\ntwo\"\n"), {}},
         {"a key name inside a line of the value is no line start",
          Source(3, "Copyright2 \"one\nsee Copyright1\"\n"),
