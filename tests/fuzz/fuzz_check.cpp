@@ -45,6 +45,9 @@ void CheckWith(std::string_view text, const strtbl::CheckOptions& options) {
     const std::vector<strtbl::Finding> findings = strtbl::CheckSource(text, options);
     std::size_t errors = 0;
     std::uint64_t previous = 0;
+    // A UTF-16 file's missing key is told at its start, beside the note that says why.
+    bool utf16 = false;
+    for (const strtbl::Finding& finding : findings) utf16 = utf16 || finding.kind == strtbl::FindingKind::Utf16File;
     for (const strtbl::Finding& finding : findings) {
         Require(finding.offset <= text.size() && finding.offset >= previous);
         previous = finding.offset;
@@ -58,7 +61,8 @@ void CheckWith(std::string_view text, const strtbl::CheckOptions& options) {
         Require(finding.failure.keyIndex == model.keyIndex);
         switch (model.fault) {
             case reference::Fault::KeyMissing:
-                Require(finding.failure.kind == strtbl::OutcomeKind::KeyMissing && finding.offset == text.size());
+                Require(finding.failure.kind == strtbl::OutcomeKind::KeyMissing &&
+                        finding.offset == (utf16 ? 0 : text.size()));
                 break;
             case reference::Fault::NoQuoteAfterKey:
                 Require(finding.failure.kind == strtbl::OutcomeKind::NoQuoteAfterKey);
