@@ -235,6 +235,22 @@ TEST_F(PosixPlatform, AFailedCloseIsAFailedWrite) {
 
 void OwnHandler(int) {}
 
+// True when `signalNumber`, raised at its default action, ends a process here.
+// An emulator for another machine (qemu) keeps the last real-time signals
+// for itself: a program under it never receives them.
+bool EndsAProcessHere(int signalNumber) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return true;
+    if (child == 0) {
+        ::signal(signalNumber, SIG_DFL);
+        ::raise(signalNumber);
+        ::_exit(0);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status);
+}
+
 TEST_F(PosixPlatform, AnInterruptedWriteLeavesNoTemporaryTableAndEndsByItsSignal) {
     // What the signal's action is when the write starts: the default, ignored
     // by the caller (nohup), or a handler the process installed itself (a
@@ -276,6 +292,10 @@ TEST_F(PosixPlatform, AnInterruptedWriteLeavesNoTemporaryTableAndEndsByItsSignal
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!EndsAProcessHere(c.signal)) {
+            std::printf("%s: left out, as this machine (an emulator) never delivers it\n", c.name);
+            continue;
+        }
         MakeFile(PathOf("t.DAT"), "old");
         int signalDuringWrite = c.signal;
         std::fflush(nullptr);
